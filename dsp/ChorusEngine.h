@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dsp/CircuitSet.h"
+#include "dsp/LinearCircuit.h"
+
+#include <array>
+#include <vector>
+
+namespace sorvanta {
+
+struct StereoSample
+{
+    float left;
+    float right;
+};
+
+// One channel of the chorus: its delay line and its own copies of every circuit, so the two
+// channels never share state.
+struct ChorusChannel
+{
+    static constexpr int numSets = 8; // set k serves model k % 4; 0-3 standard, 4-7 vintage
+
+    std::vector<float> delayLine; // delayLineLength samples once prepared
+    int writeIndex = 0;           // slot written by the current sample
+    std::array<CircuitSet, numSets> sets;
+    std::array<LinearCircuit, 2> matrixCircuits; // cross-matrix variants 0 and 1
+
+    // Input stage, saturating write, interpolated read, output stage. Returns the output stage's
+    // calibrated output. wetScale multiplies the delayed signal into the output stage.
+    double process(int setIndex, double input, double delay, double dryLevel, double wetScale) noexcept;
+};
+
+// Stereo analog-modelled chorus. prepare() allocates; processSample() and reset() never do.
+class ChorusEngine
+{
+public:
+    // Written directly by the caller; reset() after changing model or vintage.
+    int model = 0;        // 0 ... 3
+    int voice = 0;        // voice 3 selects the second cross-matrix variant
+    bool vintage = false;
+
+    std::array<ChorusChannel, 2> channels; // left, right
+    double matrixGain = 1.0;
+
+    // Builds and calibrates every circuit for this sample rate, then resets.
+    void prepare(double sampleRate);
+
+    // Clears delay lines and circuit states; keeps gains and write positions.
+    void reset() noexcept;
+
+    // Delays are in samples. The driver passes dryLevel = wetLevel = 1; other levels select parts
+    // of the signal path (for example wetLevel 0 leaves only the calibrated dry path).
+    StereoSample processSample(float inL, float inR, double delayL, double delayR, double dryLevel,
+                               double wetLevel) noexcept;
+};
+
+} // namespace sorvanta

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "dsp/StateSpaceKernel.h"
+
+#include <vector>
+
+namespace sorvanta {
+
+// A netlist of resistors, capacitors and ideal op-amps, compiled into a discrete state-space
+// system that runs one sample at a time.
+//
+// Nodes are plain integers 0 ... nodeCount - 1 handed out by the code that builds the netlist
+// (it reserves nodes by raising nodeCount); -1 is ground. Capacitor j becomes state j, so the
+// order in which elements are added is part of the circuit's definition.
+//
+// Each capacitor is modelled by the trapezoidal rule as a conductance g in parallel with a
+// current source x; the state vector holds these currents, updated as x <- 2 g v - x.
+class LinearCircuit
+{
+public:
+    struct Resistor
+    {
+        int a;
+        int b;
+        double ohms;
+    };
+
+    struct Capacitor
+    {
+        int a;
+        int b;
+        double farads;
+        double warpHz; // frequency at which the bilinear transform is made exact (below 20 nF)
+    };
+
+    struct OpAmp
+    {
+        int out; // must not be ground
+        int p;
+        int n;
+    };
+
+    std::vector<Resistor> resistors;
+    std::vector<Capacitor> capacitors;
+    std::vector<OpAmp> opAmps;
+    int nodeCount = 0;
+    double warpHz = 14000.0; // given to capacitors added with addWarpedCapacitor
+
+    int numStates = 0;
+    int numInputs = 0;
+    int numOutputs = 0;
+
+    // (numStates + numOutputs) rows x (numStates + numInputs) columns, row-major.
+    // Rows: next capacitor currents, then outputs. Columns: capacitor currents, then inputs.
+    std::vector<double> systemMatrix;
+
+    // Capacitor currents followed by the inputs of the current sample.
+    std::vector<double> state;
+
+    // Result of the last step: the next capacitor currents, then the outputs, padded with zeros
+    // to whole vector groups.
+    std::vector<double> nextState;
+
+    void addResistor(int a, int b, double ohms);
+    void addCapacitor(int a, int b, double farads);       // prewarped at 7000 Hz
+    void addWarpedCapacitor(int a, int b, double farads); // prewarped at this circuit's warpHz
+    void addOpAmp(int out, int p, int n);
+
+    // Unity-gain Sallen-Key low-pass: c1 feeds back to the output, c2 goes to ground.
+    // Reserves three new nodes and returns the output node.
+    int addSallenKey(int in, double r1, double r2, double c1, double c2);
+
+    // Builds systemMatrix for this sample rate and zeroes the state. Allocates.
+    // Each prewarp frequency is limited to 0.45 x sampleRate so that low sample rates still give
+    // a stable system instead of a tangent at or past its pole.
+    void compile(const std::vector<int>& inputNodes, const std::vector<int>& outputNodes,
+                 double sampleRate);
+
+    // One sample: reads numInputs values, writes numOutputs values. Never allocates.
+    void step(const double* inputs, double* outputs) noexcept
+    {
+        double* s = state.data();
+        for (int i = 0; i < numInputs; ++i)
+            s[numStates + i] = inputs[i];
+
+        double* next = nextState.data();
+        kernel(packedMatrix.data(), s, numStates + numInputs, paddedRows, next);
+
+        for (int j = 0; j < numStates; ++j)
+            s[j] = next[j];
+        for (int r = 0; r < numOutputs; ++r)
+            outputs[r] = next[numStates + r];
+    }
+
+    void resetState() noexcept;
+
+    // Picks the instruction set of the step kernel. compile() picks the fastest one; this exists
+    // so that every variant can be checked against the others. Returns false, and keeps the
+    // portable variant, when the requested one is not available.
+    bool useKernelIsa(KernelIsa isa) noexcept;
+
+private:
+    std::vector<double> packedMatrix; // systemMatrix, column-major with padded rows
+    int paddedRows = 0;
+    StateSpaceKernel kernel = nullptr;
+};
+
+} // namespace sorvanta

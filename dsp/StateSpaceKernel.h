@@ -1,0 +1,41 @@
+#pragma once
+
+namespace sorvanta {
+
+// Matrix-vector product behind every circuit step.
+//
+// The matrix is stored column by column with its rows padded to a multiple of four, so that all
+// rows can be accumulated at once in vector registers. Each row still sums its columns in column
+// order starting from zero, exactly as a plain row-by-row loop would, so every instruction set
+// yields bit-identical results (this is also why no variant may use fused multiply-adds).
+//
+// packed:  columns x paddedRows doubles, element (row r, column c) at packed[c * paddedRows + r]
+// vector:  columns doubles
+// result:  paddedRows doubles, overwritten
+using StateSpaceKernel = void (*)(const double* packed, const double* vector, int columns,
+                                  int paddedRows, double* result);
+
+enum class KernelIsa
+{
+    portable, // baseline instructions of the target
+    avx2      // 256-bit vectors, x86-64 only, chosen at run time when the processor has them
+};
+
+constexpr int kernelRowGroup = 4;
+
+constexpr int padRows(int rows) noexcept
+{
+    return (rows + kernelRowGroup - 1) / kernelRowGroup * kernelRowGroup;
+}
+
+// True when this build contains the variant and the processor can run it.
+bool kernelIsaAvailable(KernelIsa isa) noexcept;
+
+// The fastest available variant.
+KernelIsa bestKernelIsa() noexcept;
+
+// A kernel for this padded row count and variant; falls back to the portable variant when the
+// requested one is not available.
+StateSpaceKernel selectStateSpaceKernel(int paddedRows, KernelIsa isa) noexcept;
+
+} // namespace sorvanta

@@ -1,0 +1,12 @@
+# What hosts see and store in their projects. Changing any code here orphans saved projects.
+set(SORVANTA_PRODUCT_NAME   "Sorvanta")
+set(SORVANTA_DESCRIPTION    "Chorus")
+set(SORVANTA_COMPANY        "Narvo")
+set(SORVANTA_COMPANY_WEB    "https://narvo.audio")
+set(SORVANTA_COMPANY_EMAIL  "support@narvo.audio")
+set(SORVANTA_MANUFACTURER_CODE "NRVO")
+set(SORVANTA_PLUGIN_CODE       "SRVT")
+set(SORVANTA_VERSION        "1.0.0")
+set(SORVANTA_BUNDLE_ID      "com.Narvo.Sorvanta")
+set(SORVANTA_AAX_IDENTIFIER "com.Narvo.Sorvanta")
+set(SORVANTA_LV2_URI        "https://narvo.audio/plugins/sorvanta")

@@ -1,0 +1,211 @@
+// The audio-thread side of the processor: turns parameters into engine inputs sample by
+// sample, cross-fades model switches through the dry signal and ramps on/off and bypass.
+// Nothing here allocates, locks or waits.
+
+#include "processor/Modulation.h"
+#include "processor/SorvantaProcessor.h"
+
+#include <cstring>
+
+namespace sorvanta
+{
+namespace
+{
+    // Infinity or NaN: all exponent bits set.
+    inline bool isNonFinite (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return (bits & 0x7f800000u) == 0x7f800000u;
+    }
+
+    inline float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * (x * x); }
+
+    // The voice the engine takes for a model: the second reading of the Model choice.
+    inline int voiceRequestFromModel (float modelValue) noexcept
+    {
+        const int v = juce::jlimit (0, 3, (int) modelValue);
+        return v == 3 ? 3 : (v == 0 ? 1 : 0);
+    }
+}
+
+void SorvantaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    const int maxBlock = workBuffer.getNumSamples();
+    if (numChannels == 0 || maxBlock == 0 || numSamples == 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += maxBlock)
+    {
+        const int length = std::min (maxBlock, numSamples - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, start, length);
+        subBlockStart = start;
+        processSubBlock (view);
+    }
+}
+
+void SorvantaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassActive = true;
+    processBlock (buffer, midi);
+    bypassActive = false;
+}
+
+void SorvantaProcessor::reset()
+{
+    resetPending.exchange (true);
+}
+
+void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
+{
+    const int n = block.getNumSamples();
+    const int numChannels = block.getNumChannels();
+
+    if (resetPending.exchange (false))
+        engine.reset();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* data = block.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            if (isNonFinite (data[i]))
+                data[i] = 0.0f;
+    }
+
+    const float modelValue = raw.model->load (std::memory_order_relaxed);
+    const int m = juce::jlimit (0, 3, (int) modelValue);
+    const bool vintage = raw.vintage->load (std::memory_order_relaxed) > 0.5f;
+    const float onTarget = (! bypassActive && raw.on->load (std::memory_order_relaxed) > 0.5f) ? 1.0f : 0.0f;
+    const int w = voiceRequestFromModel (raw.model->load (std::memory_order_relaxed));
+
+    speedSmoothed.setTargetValue (raw.speed->load (std::memory_order_relaxed));
+    depthSmoothed.setTargetValue (raw.depth->load (std::memory_order_relaxed));
+
+    double syncRate = -1.0;
+    if (raw.sync->load (std::memory_order_relaxed) > 0.5f)
+        syncRate = updateTempoSync (n);
+    else
+        syncLocked = false;
+
+    if (meteringEnabled.load (std::memory_order_relaxed))
+        raisePeakLevel (block);
+
+    const float* inLeft = block.getReadPointer (0);
+    const float* inRight = block.getReadPointer (numChannels >= 2 ? 1 : 0);
+    float* outLeft = workBuffer.getWritePointer (0);
+    float* outRight = workBuffer.getWritePointer (1);
+    LfoStep lfo { 0.0, 0.0, 0.0 };
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (activeModel < 0)
+            setUpEngine (m, w, vintage);
+
+        updateSwitching (m, w, vintage);
+
+        onLevel += juce::jlimit (-onStep, onStep, onTarget - onLevel);
+        const float fadeShape = smoothstep (switchFade);
+        const float onShape = smoothstep (onLevel);
+
+        const float speed = speedSmoothed.getNextValue();
+        const float depth = depthSmoothed.getNextValue();
+        lfo = advanceLfo ((double) speed, syncRate);
+
+        const double msA = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (activeModel, activeVoice, (double) depth, lfo.a));
+        const double msB = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (activeModel, activeVoice, (double) depth, lfo.b));
+
+        const float inL = inLeft[i];
+        const float inR = inRight[i];
+        const auto wet = engine.processSample (inL, inR, msA * 0.001 * sampleRate, msB * 0.001 * sampleRate, 1.0, 1.0);
+
+        const float g = modelOutputGain[activeModel] * 0.75f;
+        const float mixL = g * fadeShape * wet.left + (1.0f - fadeShape) * inL;
+        const float mixR = g * fadeShape * wet.right + (1.0f - fadeShape) * inR;
+        float outL = (1.0f - onShape) * inL + onShape * mixL;
+        float outR = (1.0f - onShape) * inR + onShape * mixR;
+
+        if (! std::isfinite (outL) || ! std::isfinite (outR))
+        {
+            engine.reset();
+            outL = inL;
+            outR = inR;
+        }
+
+        outLeft[i] = outL;
+        outRight[i] = outR;
+    }
+
+    for (int c = 0; c < std::min (numChannels, 2); ++c)
+        block.copyFrom (c, 0, workBuffer, c, 0, n);
+
+    displayLfoA.store ((float) lfo.a, std::memory_order_relaxed);
+    displayLfoB.store ((float) lfo.b, std::memory_order_relaxed);
+    displayRateHz.store ((float) lfo.rate, std::memory_order_relaxed);
+}
+
+void SorvantaProcessor::setUpEngine (int model, int voice, bool vintage) noexcept
+{
+    engine.vintage = vintage;
+    engine.model = model;
+    engine.voice = juce::jlimit (0, voiceCountForModel[model] - 1, voice);
+    activeModel = model;
+    activeVoice = voice;
+    switchFade = 1.0f;
+    engine.reset();
+}
+
+void SorvantaProcessor::updateSwitching (int model, int voice, bool vintage) noexcept
+{
+    if (model == activeModel && voice == activeVoice && vintage == engine.vintage)
+    {
+        if (switchHold > 0)
+            --switchHold;
+        else if (switchFade < 1.0f)
+            switchFade = std::min (switchFade + switchFadeStep, 1.0f);
+        return;
+    }
+
+    // Fade the engine out to the dry signal, reconfigure it, let it fill unheard, fade back in.
+    switchFade -= switchFadeStep;
+    if (switchFade > 0.0f)
+        return;
+
+    switchFade = 0.0f;
+    if (model == activeModel && vintage == engine.vintage)
+    {
+        engine.voice = voice;
+    }
+    else
+    {
+        engine.vintage = vintage;
+        engine.model = model;
+        engine.voice = juce::jlimit (0, voiceCountForModel[model] - 1, voice);
+        engine.reset();
+    }
+    switchHold = (int) (sampleRate * 0.04);
+    activeModel = model;
+    activeVoice = voice;
+}
+
+void SorvantaProcessor::raisePeakLevel (const juce::AudioBuffer<float>& block) noexcept
+{
+    float peak = 0.0f;
+    if (! block.hasBeenCleared())
+        for (int c = 0; c < std::min (block.getNumChannels(), 2); ++c)
+        {
+            const float* data = block.getReadPointer (c);
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                peak = std::max (peak, std::abs (data[i]));
+        }
+
+    float current = peakLevel.load();
+    while (peak > current && ! peakLevel.compare_exchange_weak (current, peak))
+    {
+    }
+}
+
+} // namespace sorvanta

@@ -1,0 +1,63 @@
+#include "processor/Parameters.h"
+
+#include <cmath>
+
+namespace sorvanta
+{
+const juce::StringArray modelLabels { "J60", "CEX", "CLONE", "DIMD" };
+
+int syncDivisionIndex (double speedValue) noexcept
+{
+    // nearbyint in the default rounding mode sends exact halves to the even neighbour.
+    const double row = std::nearbyint (speedValue * 16.0);
+    return (int) juce::jlimit (0.0, 16.0, row);
+}
+
+double freeRunningRateHz (double speedValue) noexcept
+{
+    return 0.25 * std::pow (8.0, juce::jlimit (0.0, 1.0, speedValue));
+}
+
+juce::String depthToText (float value)
+{
+    const float percent = value * 100.0f;
+    return juce::String ((int) std::nearbyint (percent));
+}
+
+float textToDepth (const juce::String& text)
+{
+    return (float) text.getDoubleValue() * 0.01f;
+}
+
+juce::String speedToText (float value, bool synced)
+{
+    if (synced)
+        return syncDivisions[(size_t) syncDivisionIndex ((double) value)].label;
+
+    const double hz = freeRunningRateHz ((double) value);
+    const int decimals = hz < 0.1 ? 3 : (hz < 10.0 ? 2 : 1);
+    return juce::String (hz, decimals);
+}
+
+float textToSpeed (const juce::String& text, bool synced)
+{
+    if (synced)
+    {
+        const auto trimmed = text.trim();
+        for (int i = 0; i < numSyncDivisions; ++i)
+            if (trimmed.equalsIgnoreCase (syncDivisions[(size_t) i].label))
+                return (float) i * 0.0625f;
+        return 0.5f;
+    }
+
+    const double hz = text.getDoubleValue();
+    const double v = std::log (std::max (hz, 0.0001) * 4.0) / std::log (8.0);
+    return (float) juce::jlimit (0.0, 1.0, v);
+}
+
+float defaultSpeedValue() noexcept
+{
+    return (float) juce::jlimit (0.0, 1.0, std::log (2.8) / std::log (8.0));
+}
+
+} // namespace sorvanta

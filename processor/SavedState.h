@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
+
+namespace sorvanta
+{
+// Reading a saved state block. Hosts hand us whatever their project file holds, so every
+// step tolerates damaged data and reports failure by returning nothing.
+namespace SavedState
+{
+    inline constexpr const char* treeType = "Parameters";
+    inline constexpr const char* editorWidthProperty = "EditorW";
+    inline constexpr const char* editorHeightProperty = "EditorH";
+
+    inline constexpr int minEditorWidth = 300, maxEditorWidth = 4000;
+    inline constexpr int minEditorHeight = 100, maxEditorHeight = 4000;
+
+    // The parameter tree stored in a block, with non-finite parameter values removed
+    // (their parameters then fall back to the default); nothing for an unreadable block.
+    std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes);
+
+    // True for an editor size that a restored state may impose.
+    bool isAcceptableEditorSize (int width, int height) noexcept;
+}
+
+} // namespace sorvanta

@@ -1,0 +1,196 @@
+#include "PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvanta::render;
+
+namespace
+{
+struct Bundle
+{
+    const char* format;
+    const char* path;
+};
+
+const Bundle bundles[] = { { "VST3", SORVANTA_VST3_BUNDLE }, { "LV2", SORVANTA_LV2_BUNDLE } };
+
+std::string bundleName (const testing::TestParamInfo<Bundle>& info) { return info.param.format; }
+
+struct ParameterRow
+{
+    const char* name;
+    float defaultValue;
+    const char* defaultText;
+};
+
+// The seven parameters as a host lists them, with their defaults.
+const ParameterRow parameterTable[] = {
+    { "ON", 1.0f, "On" },
+    { "MODEL", 1.0f / 3.0f, "CEX" },
+    { "VOICE", 0.0f, "1" },
+    { "DEPTH", 0.5f, "50" },
+    { "SPEED", 0.49514228f, "0.70" },
+    { "SYNC", 0.0f, "Off" },
+    { "VINTAGE", 0.0f, "Off" },
+};
+
+class HostedBundle : public testing::TestWithParam<Bundle>
+{
+protected:
+    sorvanta::render::HostedPlugin load (double rate = 48000.0, int block = 512)
+    {
+        juce::String error;
+        auto plugin = loadPlugin (juce::File (GetParam().path), rate, block, error);
+        EXPECT_TRUE (plugin) << error;
+        return plugin;
+    }
+
+    static bool isVst3() { return juce::String (GetParam().format) == "VST3"; }
+
+    static juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::String& name)
+    {
+        for (auto* param : p.getParameters())
+            if (param->getName (100) == name)
+                return param;
+        return nullptr;
+    }
+
+    static void render (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+    }
+};
+} // namespace
+
+TEST_P (HostedBundle, ScanFindsOneEffectWithItsIdentity)
+{
+    juce::PluginDescription d;
+    juce::String error;
+    ASSERT_TRUE (describePlugin (juce::File (GetParam().path), d, error)) << error;
+    EXPECT_EQ (d.name, "Sorvanta");
+    EXPECT_EQ (d.manufacturerName, "Narvo");
+    EXPECT_FALSE (d.isInstrument);
+    if (isVst3())
+    {
+        // The LV2 host reads no version or category from a bundle.
+        EXPECT_EQ (d.version, "1.0.0");
+        EXPECT_EQ (d.category, "Fx|Modulation");
+    }
+}
+
+TEST_P (HostedBundle, ParametersInOrderWithDefaultsAndTexts)
+{
+    auto plugin = load();
+    ASSERT_TRUE (plugin);
+    const auto& params = plugin->getParameters();
+    ASSERT_GE (params.size(), 7);
+
+    // VST3 hosts list the parameters in our order; the LV2 host sorts them itself.
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto& row = parameterTable[i];
+        SCOPED_TRACE (row.name);
+        auto* p = byName (*plugin, row.name);
+        ASSERT_NE (p, nullptr);
+        if (isVst3())
+            EXPECT_EQ (params[i], p);
+        EXPECT_NEAR (p->getDefaultValue(), row.defaultValue, 1e-6f);
+        EXPECT_NEAR (p->getValue(), row.defaultValue, 1e-6f);
+        if (isVst3() || p->isDiscrete())
+            EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText); // LV2 carries no value texts
+    }
+
+    // Beyond the seven, only the format's own host-bypass switch.
+    EXPECT_EQ (params.size(), 8);
+    for (auto* p : params)
+        if (std::none_of (std::begin (parameterTable), std::end (parameterTable),
+                          [&] (const ParameterRow& row) { return p->getName (100) == row.name; }))
+            EXPECT_TRUE (p->getName (100).containsIgnoreCase ("bypass")) << p->getName (100);
+}
+
+TEST_P (HostedBundle, ValueTextsFollowSync)
+{
+    auto plugin = load();
+    ASSERT_TRUE (plugin);
+    auto* speed = byName (*plugin, "SPEED");
+    auto* sync = byName (*plugin, "SYNC");
+    auto* depth = byName (*plugin, "DEPTH");
+    ASSERT_TRUE (speed != nullptr && sync != nullptr && depth != nullptr);
+
+    if (! isVst3())
+        GTEST_SKIP() << "LV2 carries no value texts for continuous parameters";
+
+    EXPECT_EQ (depth->getText (0.7f, 100), "70");
+    EXPECT_EQ (speed->getText (1.0f, 100), "2.00");
+    EXPECT_EQ (speed->getText (0.0f, 100), "0.25");
+
+    // The texts are the plug-in's own and read the Sync value when they run; a host asks for
+    // them on its own thread, so give the change a moment to arrive where the format needs it.
+    sync->setValueNotifyingHost (1.0f);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    plugin->prepareToPlay (48000.0, 64);
+    render (*plugin, buffer);
+    EXPECT_EQ (speed->getText (0.5f, 100), "1/4");
+    EXPECT_EQ (speed->getText (1.0f, 100), "1/32");
+}
+
+TEST_P (HostedBundle, BusLayouts)
+{
+    auto plugin = load();
+    ASSERT_TRUE (plugin);
+    using Set = juce::AudioChannelSet;
+    EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+
+    auto layoutOf = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    EXPECT_FALSE (plugin->setBusesLayout (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (plugin->setBusesLayout (layoutOf (Set::stereo(), Set::mono())));
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2); // a refused layout changes nothing
+    // LV2 ports are fixed, so only the VST3 offers the mono variant.
+    EXPECT_EQ (plugin->setBusesLayout (layoutOf (Set::mono(), Set::mono())), isVst3());
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), isVst3() ? 1 : 2);
+    EXPECT_TRUE (plugin->setBusesLayout (layoutOf (Set::stereo(), Set::stereo())));
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+}
+
+TEST_P (HostedBundle, StateSavedByOneInstanceRestoresInAnother)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_TRUE (first && second);
+
+    const std::pair<const char*, float> settings[] = {
+        { "ON", 0.0f }, { "MODEL", 1.0f }, { "VOICE", 2.0f / 3.0f }, { "DEPTH", 0.8125f },
+        { "SPEED", 0.25f }, { "SYNC", 1.0f }, { "VINTAGE", 1.0f },
+    };
+    for (const auto& [name, value] : settings)
+        byName (*first, name)->setValueNotifyingHost (value);
+
+    // LV2 plug-ins take parameter changes while they run.
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    first->prepareToPlay (48000.0, 64);
+    render (*first, buffer);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+
+    second->prepareToPlay (48000.0, 64);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    render (*second, buffer);
+
+    for (const auto& [name, value] : settings)
+        EXPECT_NEAR (byName (*second, name)->getValue(), value, 1e-6f) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (bundles), bundleName);

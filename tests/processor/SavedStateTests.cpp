@@ -1,0 +1,211 @@
+#include "processor/SorvantaProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sorvanta;
+
+namespace
+{
+juce::MemoryBlock wrapXmlText (const juce::String& xmlText, juce::int32 lengthField, juce::uint32 magic = 0x21324356)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt (lengthField);
+    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock wrapXmlText (const juce::String& xmlText)
+{
+    return wrapXmlText (xmlText, (juce::int32) xmlText.getNumBytesAsUTF8());
+}
+
+// A state as a saved project would carry it, with Depth 0.25, Model "J60" and the given
+// editor size attributes (an empty string leaves the attribute out).
+juce::String stateXml (const juce::String& editorW = "1200", const juce::String& editorH = "467",
+                       const juce::String& depthValue = "0.25", const juce::String& root = "Parameters")
+{
+    juce::String s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + root;
+    if (editorW.isNotEmpty())
+        s << " EditorW=\"" << editorW << "\"";
+    if (editorH.isNotEmpty())
+        s << " EditorH=\"" << editorH << "\"";
+    s << ">\r\n"
+         "<PARAM id=\"On\" value=\"0.0\"/>\r\n"
+         "<PARAM id=\"Model\" value=\"0.0\"/>\r\n"
+         "<PARAM id=\"Voice\" value=\"2.0\"/>\r\n"
+         "<PARAM id=\"Depth\" value=\"" << depthValue << "\"/>\r\n"
+         "<PARAM id=\"Speed\" value=\"0.75\"/>\r\n"
+         "<PARAM id=\"Sync\" value=\"1.0\"/>\r\n"
+         "<PARAM id=\"Vintage\" value=\"1.0\"/>\r\n"
+         "</" << root << ">\r\n";
+    return s;
+}
+
+float raw (SorvantaProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+
+// The instance a state is restored into: every parameter away from both the default and the
+// stored values, and an editor size of its own.
+void makeDistinct (SorvantaProcessor& p)
+{
+    auto set = [&] (const char* id, float plain)
+    {
+        auto* param = p.parameters.getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (plain));
+    };
+    set (ParamID::on, 1.0f);
+    set (ParamID::model, 3.0f);
+    set (ParamID::voice, 3.0f);
+    set (ParamID::depth, 0.9f);
+    set (ParamID::speed, 0.1f);
+    set (ParamID::sync, 0.0f);
+    set (ParamID::vintage, 0.0f);
+    p.setEditorSize (1000, 388);
+}
+
+enum class Outcome
+{
+    ignored,             // nothing changes
+    restoredKeepSize,    // parameters from the state, editor size unchanged
+    restoredWithSize,    // parameters and editor size from the state
+};
+
+struct StateCase
+{
+    const char* what;
+    std::function<juce::MemoryBlock()> block;
+    Outcome outcome;
+    int width = 0, height = 0; // expected size for restoredWithSize
+    float depth = 0.25f;       // expected Depth when restored
+};
+} // namespace
+
+TEST (SavedState, FreshInstanceSavesDefaultsAndEditorSize)
+{
+    SorvantaProcessor processor;
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Parameters");
+    EXPECT_EQ (xml->getIntAttribute ("EditorW"), 900);
+    EXPECT_EQ (xml->getIntAttribute ("EditorH"), 350);
+    EXPECT_EQ (xml->getNumChildElements(), 7);
+
+    const std::pair<const char*, double> defaults[] = {
+        { "On", 1.0 }, { "Model", 1.0 }, { "Voice", 0.0 }, { "Depth", 0.5 },
+        { "Speed", 0.49514228 }, { "Sync", 0.0 }, { "Vintage", 0.0 },
+    };
+    for (const auto& [id, value] : defaults)
+    {
+        auto* child = xml->getChildByAttribute ("id", id);
+        ASSERT_NE (child, nullptr) << id;
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_NEAR (child->getDoubleAttribute ("value"), value, 1e-7) << id;
+    }
+}
+
+TEST (SavedState, AnotherInstanceRestoresEveryParameterAndTheSize)
+{
+    SorvantaProcessor source;
+    makeDistinct (source);
+    source.setEditorSize (1400, 544);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    SorvantaProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    for (auto* id : { ParamID::on, ParamID::model, ParamID::voice, ParamID::depth, ParamID::speed, ParamID::sync, ParamID::vintage })
+        EXPECT_EQ (raw (restored, id), raw (source, id)) << id;
+    EXPECT_EQ (restored.getEditorWidth(), 1400);
+    EXPECT_EQ (restored.getEditorHeight(), 544);
+}
+
+TEST (SavedState, DamagedOrForeignBlocks)
+{
+    const StateCase cases[] = {
+        { "well-formed", [] { return wrapXmlText (stateXml()); }, Outcome::restoredWithSize, 1200, 467 },
+        { "empty", [] { return juce::MemoryBlock(); }, Outcome::ignored },
+        { "exactly 8 bytes", [] { auto b = wrapXmlText (stateXml()); b.setSize (8); return b; }, Outcome::ignored },
+        { "wrong magic", [] { return wrapXmlText (stateXml(), (juce::int32) stateXml().getNumBytesAsUTF8(), 0x12345678); }, Outcome::ignored },
+        { "length 0", [] { return wrapXmlText (stateXml(), 0); }, Outcome::ignored },
+        { "negative length", [] { return wrapXmlText (stateXml(), -5); }, Outcome::ignored },
+        { "length beyond the data", [] { return wrapXmlText (stateXml(), 1 << 30); }, Outcome::restoredWithSize, 1200, 467 },
+        { "truncated inside the declaration", [] { auto b = wrapXmlText (stateXml()); b.setSize (30); return b; }, Outcome::ignored },
+        { "truncated after the root's name", [] { auto b = wrapXmlText (stateXml()); b.setSize (60); return b; }, Outcome::ignored },
+        { "not XML", [] { return wrapXmlText ("this is not a saved state"); }, Outcome::ignored },
+        { "binary garbage", [] { juce::MemoryBlock b (4096); juce::Random r (7); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) r.nextInt (256); return b; }, Outcome::ignored },
+        { "foreign root", [] { return wrapXmlText (stateXml ("1200", "467", "0.25", "Settings")); }, Outcome::ignored },
+        { "Depth nan", [] { return wrapXmlText (stateXml ("1200", "467", "nan")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
+        { "Depth inf", [] { return wrapXmlText (stateXml ("1200", "467", "inf")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
+        { "Depth -inf", [] { return wrapXmlText (stateXml ("1200", "467", "-inf")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
+        { "EditorW 200", [] { return wrapXmlText (stateXml ("200", "467")); }, Outcome::restoredKeepSize },
+        { "EditorH 5000", [] { return wrapXmlText (stateXml ("1200", "5000")); }, Outcome::restoredKeepSize },
+        { "size missing", [] { return wrapXmlText (stateXml ("", "")); }, Outcome::restoredKeepSize },
+        { "smallest size", [] { return wrapXmlText (stateXml ("300", "100")); }, Outcome::restoredWithSize, 300, 100 },
+        { "largest size", [] { return wrapXmlText (stateXml ("4000", "4000")); }, Outcome::restoredWithSize, 4000, 4000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SorvantaProcessor processor;
+        makeDistinct (processor);
+        const auto block = c.block();
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        if (c.outcome == Outcome::ignored)
+        {
+            EXPECT_EQ (raw (processor, ParamID::model), 3.0f);
+            EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), 0.9f);
+            EXPECT_EQ (raw (processor, ParamID::on), 1.0f);
+        }
+        else
+        {
+            EXPECT_EQ (raw (processor, ParamID::on), 0.0f);
+            EXPECT_EQ (raw (processor, ParamID::model), 0.0f);
+            EXPECT_EQ (raw (processor, ParamID::voice), 2.0f);
+            EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), c.depth);
+            EXPECT_FLOAT_EQ (raw (processor, ParamID::speed), 0.75f);
+            EXPECT_EQ (raw (processor, ParamID::sync), 1.0f);
+            EXPECT_EQ (raw (processor, ParamID::vintage), 1.0f);
+        }
+
+        const int w = c.outcome == Outcome::restoredWithSize ? c.width : 1000;
+        const int h = c.outcome == Outcome::restoredWithSize ? c.height : 388;
+        EXPECT_EQ (processor.getEditorWidth(), w);
+        EXPECT_EQ (processor.getEditorHeight(), h);
+    }
+}
+
+TEST (SavedState, ChildrenAreMatchedByIdNotPosition)
+{
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Parameters EditorW=\"900\" EditorH=\"350\">"
+                             "<PARAM id=\"Vintage\" value=\"1.0\"/><PARAM id=\"Depth\" value=\"0.8\"/></Parameters>";
+    SorvantaProcessor processor;
+    makeDistinct (processor);
+    const auto block = wrapXmlText (xml);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (raw (processor, ParamID::vintage), 1.0f);
+    EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), 0.8f);
+    // Parameters the state does not mention keep their values.
+    EXPECT_EQ (raw (processor, ParamID::model), 3.0f);
+    EXPECT_FLOAT_EQ (raw (processor, ParamID::speed), 0.1f);
+
+    // ...and the next save mentions every parameter again.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    auto xmlOut = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xmlOut, nullptr);
+    EXPECT_EQ (xmlOut->getNumChildElements(), 7);
+}

@@ -1,0 +1,204 @@
+#include "RenderOptions.h"
+#include "Renderer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+using namespace sorvanta::render;
+
+namespace
+{
+class Renderer : public testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File dir;
+
+    void SetUp() override
+    {
+        dir = folderName.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+
+    void TearDown() override { dir.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
+
+    // A sine tone file, as a user would bring.
+    juce::File writeTone (const juce::String& name, double rate, int channels, int samples)
+    {
+        auto f = file (name);
+        juce::AudioBuffer<float> audio (channels, samples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                audio.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+
+        f.deleteFile();
+        auto* stream = f.createOutputStream().release();
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream, rate, (unsigned) channels, 24, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, samples);
+        return f;
+    }
+
+    juce::String render (const juce::StringArray& args)
+    {
+        auto parsed = parseCommandLine (args, juce::File (SORVANTA_VST3_BUNDLE));
+        if (! parsed.options)
+            return "usage: " + parsed.error;
+        auto options = *parsed.options;
+        options.quiet = true;
+        return runRender (options);
+    }
+
+    struct Info
+    {
+        double rate = 0;
+        int channels = 0;
+        juce::int64 length = 0;
+    };
+
+    static Info infoOf (const juce::File& f)
+    {
+        juce::AudioFormatManager m;
+        m.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> r (m.createReaderFor (f));
+        if (r == nullptr)
+            return {};
+        return { r->sampleRate, (int) r->numChannels, r->lengthInSamples };
+    }
+};
+} // namespace
+
+TEST_F (Renderer, OutputHasTheInputsLengthRateAndChannels)
+{
+    struct Case
+    {
+        double rate;
+        int channels;
+        int samples;
+        const char* plugin;
+    };
+    const Case cases[] = {
+        { 48000.0, 2, 48000, SORVANTA_VST3_BUNDLE },
+        { 44100.0, 1, 30001, SORVANTA_VST3_BUNDLE },
+        { 96000.0, 2, 777, SORVANTA_VST3_BUNDLE },
+        { 48000.0, 2, 12345, SORVANTA_LV2_BUNDLE },
+        { 44100.0, 1, 4410, SORVANTA_LV2_BUNDLE },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.channels) + " ch, " + c.plugin);
+        auto in = writeTone ("in.wav", c.rate, c.channels, c.samples);
+        auto out = file ("out.aiff");
+        // LV2 carries no value texts for continuous parameters: they take plain values there.
+        const bool lv2 = juce::String (c.plugin).endsWith (".lv2");
+        EXPECT_EQ (render ({ "--force", "--plugin", c.plugin, "--set", "Model=DIMD", "--set", lv2 ? "Depth=0.7" : "Depth=70",
+                             in.getFullPathName(), out.getFullPathName() }), "");
+        const auto info = infoOf (out);
+        EXPECT_EQ (info.rate, c.rate);
+        EXPECT_EQ (info.channels, c.channels);
+        EXPECT_EQ (info.length, c.samples);
+    }
+}
+
+TEST_F (Renderer, RefusesWithOneClearErrorAndWritesNothing)
+{
+    auto in = writeTone ("in.wav", 48000.0, 2, 4800);
+    auto existing = file ("existing.wav");
+    existing.replaceWithText ("keep me");
+    auto notAudio = file ("notes.wav");
+    notAudio.replaceWithText ("this is not audio");
+    const auto out = file ("out.wav").getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* expected; // part of the error line
+        juce::File mustNotExist;
+    };
+    const Case cases[] = {
+        { { file ("missing.wav").getFullPathName(), out }, "not found", file ("out.wav") },
+        { { notAudio.getFullPathName(), out }, "cannot read", file ("out.wav") },
+        { { "--set", "Colour=red", in.getFullPathName(), out }, "unknown parameter 'Colour'", file ("out.wav") },
+        { { "--set", "Model=XYZ", in.getFullPathName(), out }, "does not accept 'XYZ'", file ("out.wav") },
+        { { "--set", "Depth=150", in.getFullPathName(), out }, "does not accept '150'", file ("out.wav") },
+        { { "--set", "Sync=maybe", in.getFullPathName(), out }, "does not accept 'maybe'", file ("out.wav") },
+        { { "--set", "Sync=on", "--set", "Speed=1/5", in.getFullPathName(), out }, "does not accept '1/5'", file ("out.wav") },
+        { { in.getFullPathName(), file ("out.mp3").getFullPathName() }, "unknown output type", file ("out.mp3") },
+        { { "--plugin", file ("nothing.vst3").getFullPathName(), in.getFullPathName(), out }, "not found", file ("out.wav") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto error = render (c.args);
+        EXPECT_TRUE (error.contains (c.expected)) << error;
+        EXPECT_FALSE (error.containsChar ('\n'));
+        EXPECT_FALSE (c.mustNotExist.exists());
+        EXPECT_EQ (dir.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 3)
+            << "a temporary or partial file was left behind";
+    }
+
+    // An existing output is kept without --force, and the input is never overwritten.
+    EXPECT_TRUE (render ({ in.getFullPathName(), existing.getFullPathName() }).contains ("--force"));
+    EXPECT_EQ (existing.loadFileAsString(), "keep me");
+    const auto before = in.getSize();
+    EXPECT_TRUE (render ({ "--force", in.getFullPathName(), in.getFullPathName() }).contains ("input"));
+    EXPECT_EQ (in.getSize(), before);
+}
+
+TEST_F (Renderer, SettingsUseThePluginsOwnTexts)
+{
+    auto in = writeTone ("in.wav", 48000.0, 2, 4800);
+    // Speed given before Sync still reads as a tempo division: switches are applied first.
+    EXPECT_EQ (render ({ "--set", "Model=dimd", "--set", "Depth=70", "--set", "Speed=1/4", "--set", "Sync=on",
+                         "--set", "VINTAGE=off", in.getFullPathName(), file ("a.wav").getFullPathName() }), "");
+    EXPECT_EQ (render ({ "--set", "Speed=0.7", "--set", "Depth=33.4", in.getFullPathName(), file ("b.wav").getFullPathName() }), "");
+}
+
+TEST_F (Renderer, DemoRendersChords)
+{
+    auto out = file ("demo.wav");
+    auto dry = file ("dry.wav");
+    EXPECT_EQ (render ({ "--demo", "--save-demo-input", dry.getFullPathName(), out.getFullPathName() }), "");
+    const auto info = infoOf (out);
+    EXPECT_EQ (info.rate, 48000.0);
+    EXPECT_EQ (info.channels, 2);
+    EXPECT_GT (info.length, 48000 * 3);
+    EXPECT_EQ (infoOf (dry).length, info.length);
+}
+
+TEST_F (Renderer, CommandLineExitCodes)
+{
+    auto in = writeTone ("in.wav", 48000.0, 1, 480);
+    const juce::String exe = SORVANTA_RENDER_EXE;
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { { "--help" }, 0 },
+        { { "--bogus" }, 2 },
+        { { in.getFullPathName() }, 2 },
+        { { "--quiet", "--set", "Nope=1", in.getFullPathName(), file ("x.wav").getFullPathName() }, 1 },
+        { { "--quiet", in.getFullPathName(), file ("ok.wav").getFullPathName() }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ChildProcess process;
+        juce::StringArray command { exe };
+        command.addArray (c.args);
+        ASSERT_TRUE (process.start (command, juce::ChildProcess::wantStdErr));
+        const auto output = process.readAllProcessOutput();
+        EXPECT_TRUE (process.waitForProcessToFinish (60000));
+        EXPECT_EQ ((int) process.getExitCode(), c.exitCode) << command.joinIntoString (" ") << "\n" << output;
+        if (c.exitCode != 0)
+            EXPECT_TRUE (output.startsWith ("sorvanta-render: error: ")) << output;
+    }
+    EXPECT_FALSE (file ("x.wav").exists());
+    EXPECT_TRUE (file ("ok.wav").exists());
+}

@@ -1,0 +1,105 @@
+#include "PluginLoader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sorvanta::render
+{
+namespace
+{
+    std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File& bundle)
+    {
+        const auto ext = bundle.getFileExtension().toLowerCase();
+        if (ext == ".vst3")
+            return std::make_unique<juce::VST3PluginFormat>();
+        if (ext == ".lv2")
+            return std::make_unique<juce::LV2PluginFormat>();
+        return nullptr;
+    }
+
+    // The LV2 scan first tries the bundle path as a plug-in URI, and the LV2 library complains
+    // about that on stderr; keep it quiet so our own error lines stay the only ones.
+    struct ScopedQuietStderr
+    {
+        ScopedQuietStderr() : saved (dup (STDERR_FILENO))
+        {
+            const int devNull = open ("/dev/null", O_WRONLY);
+            if (devNull >= 0)
+            {
+                dup2 (devNull, STDERR_FILENO);
+                close (devNull);
+            }
+        }
+
+        ~ScopedQuietStderr()
+        {
+            if (saved >= 0)
+            {
+                dup2 (saved, STDERR_FILENO);
+                close (saved);
+            }
+        }
+
+        int saved;
+    };
+
+    bool findDescription (juce::AudioPluginFormat& format, const juce::File& bundle,
+                          juce::PluginDescription& description, juce::String& error)
+    {
+        if (! bundle.exists())
+        {
+            error = "plug-in bundle not found: " + bundle.getFullPathName();
+            return false;
+        }
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        {
+            ScopedQuietStderr quiet;
+            format.findAllTypesForFile (found, bundle.getFullPathName());
+        }
+        if (found.isEmpty())
+        {
+            error = "no plug-in found in " + bundle.getFullPathName();
+            return false;
+        }
+
+        description = *found.getFirst();
+        return true;
+    }
+}
+
+bool describePlugin (const juce::File& bundle, juce::PluginDescription& description, juce::String& error)
+{
+    auto format = formatFor (bundle);
+    if (format == nullptr)
+    {
+        error = "not a .vst3 or .lv2 bundle: " + bundle.getFullPathName();
+        return false;
+    }
+    return findDescription (*format, bundle, description, error);
+}
+
+HostedPlugin loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)
+{
+    HostedPlugin hosted;
+    auto format = formatFor (bundle);
+    if (format == nullptr)
+    {
+        error = "not a .vst3 or .lv2 bundle: " + bundle.getFullPathName();
+        return hosted;
+    }
+
+    juce::PluginDescription description;
+    if (! findDescription (*format, bundle, description, error))
+        return hosted;
+
+    hosted.formats = std::make_unique<juce::AudioPluginFormatManager>();
+    hosted.formats->addFormat (format.release());
+    juce::String message;
+    hosted.instance = hosted.formats->createPluginInstance (description, sampleRate, blockSize, message);
+    if (hosted.instance == nullptr)
+        error = "could not load " + bundle.getFullPathName() + (message.isNotEmpty() ? ": " + message : juce::String());
+    return hosted;
+}
+
+} // namespace sorvanta::render

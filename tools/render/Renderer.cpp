@@ -1,0 +1,259 @@
+#include "Renderer.h"
+
+#include "DemoSignal.h"
+#include "ParameterSettings.h"
+#include "PluginLoader.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <unistd.h>
+
+namespace sorvanta::render
+{
+namespace
+{
+    // Silence run through the plug-in after the settings are made and before the audio, so the
+    // file starts with every setting in place (parameter glides and model switches done), and
+    // the delay lines are cleared again afterwards.
+    constexpr double prerollSeconds = 0.25;
+    constexpr int outputBitDepth = 24;
+
+    // Sources of audio: a file reader or the synthesised demo buffer.
+    struct Source
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::AudioBuffer<float> demo;
+        double sampleRate = 0;
+        int channels = 0;
+        juce::int64 length = 0;
+
+        void read (juce::AudioBuffer<float>& dest, juce::int64 start, int n)
+        {
+            if (reader != nullptr)
+                reader->read (&dest, 0, n, start, true, channels > 1);
+            else
+                for (int c = 0; c < channels; ++c)
+                    dest.copyFrom (c, 0, demo, c, (int) start, n);
+        }
+    };
+
+    juce::String openSource (const RenderOptions& o, juce::AudioFormatManager& formats, Source& source)
+    {
+        if (o.demo)
+        {
+            source.demo = makeDemoSignal();
+            source.sampleRate = demoSampleRate;
+            source.channels = source.demo.getNumChannels();
+            source.length = source.demo.getNumSamples();
+            return {};
+        }
+
+        if (! o.input.existsAsFile())
+            return "input file not found: " + o.input.getFullPathName();
+        if (o.input.getSize() == 0)
+            return "input file is empty: " + o.input.getFullPathName();
+
+        source.reader.reset (formats.createReaderFor (o.input));
+        if (source.reader == nullptr)
+            return "cannot read " + o.input.getFullPathName() + " as audio (WAV or AIFF expected)";
+
+        source.sampleRate = source.reader->sampleRate;
+        source.channels = (int) source.reader->numChannels;
+        source.length = source.reader->lengthInSamples;
+
+        if (! (source.sampleRate >= 8000.0 && source.sampleRate <= 768000.0))
+            return "unsupported sample rate " + juce::String (source.sampleRate) + " Hz in " + o.input.getFileName();
+        if (source.channels < 1 || source.channels > 2)
+            return "only mono and stereo files are supported; " + o.input.getFileName() + " has "
+                   + juce::String (source.channels) + " channels";
+        if (source.length <= 0)
+            return "input file has no audio: " + o.input.getFullPathName();
+        return {};
+    }
+
+    juce::String checkOutputPath (const RenderOptions& o)
+    {
+        if (! o.demo && o.output.getLinkedTarget() == o.input.getLinkedTarget())
+            return "refusing to overwrite the input file " + o.input.getFullPathName();
+        if (o.output.isDirectory())
+            return "output is a directory: " + o.output.getFullPathName();
+        if (o.output.exists() && ! o.force)
+            return "output file exists: " + o.output.getFullPathName() + " (use --force to overwrite)";
+        if (! o.output.getParentDirectory().isDirectory())
+            return "output folder does not exist: " + o.output.getParentDirectory().getFullPathName();
+        return {};
+    }
+
+    std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& file)
+    {
+        const auto ext = file.getFileExtension().toLowerCase();
+        if (ext == ".wav")
+            return std::make_unique<juce::WavAudioFormat>();
+        if (ext == ".aif" || ext == ".aiff")
+            return std::make_unique<juce::AiffAudioFormat>();
+        return nullptr;
+    }
+
+    class Progress
+    {
+    public:
+        explicit Progress (bool enabled) : show (enabled && isatty (STDERR_FILENO) != 0) {}
+
+        void update (double fraction)
+        {
+            const int percent = (int) (fraction * 100.0);
+            if (! show || percent == last)
+                return;
+            last = percent;
+            const int filled = percent * 40 / 100;
+            std::fprintf (stderr, "\r[%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
+                          juce::String::repeatedString (".", 40 - filled).toRawUTF8(), percent);
+            std::fflush (stderr);
+        }
+
+        void finish()
+        {
+            if (show && last >= 0)
+                std::fprintf (stderr, "\n");
+        }
+
+    private:
+        bool show;
+        int last = -1;
+    };
+
+    // A writer that owns its file stream, or nullptr.
+    std::unique_ptr<juce::AudioFormatWriter> createWriter (juce::AudioFormat& format, const juce::File& file,
+                                                           double sampleRate, int channels)
+    {
+        std::unique_ptr<juce::OutputStream> stream = file.createOutputStream();
+        if (stream == nullptr)
+            return nullptr;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, outputBitDepth, {}, 0));
+        if (writer != nullptr)
+            stream.release(); // the writer owns it now
+        return writer;
+    }
+
+    juce::String writeWholeFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+    {
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+        {
+            juce::WavAudioFormat wav;
+            auto writer = createWriter (wav, temp.getFile(), sampleRate, audio.getNumChannels());
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+                return "cannot write " + file.getFullPathName();
+        }
+        if (! temp.overwriteTargetFileWithTemporary())
+            return "cannot write " + file.getFullPathName();
+        return {};
+    }
+
+    // The channel count the plug-in runs with: the file's, or stereo for a mono file where the
+    // format offers no mono layout (LV2). A mono file then feeds both inputs and the left output
+    // is kept, which is what the plug-in does itself on a mono bus.
+    int configureBuses (juce::AudioPluginInstance& plugin, int channels, juce::String& error)
+    {
+        for (const int count : { channels, 2 })
+        {
+            const auto set = juce::AudioChannelSet::canonicalChannelSet (count);
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (set);
+            layout.outputBuses.add (set);
+            if (plugin.setBusesLayout (layout))
+                return count;
+        }
+        error = "the plug-in accepts neither a " + juce::AudioChannelSet::canonicalChannelSet (channels).getDescription()
+                + " nor a stereo layout";
+        return 0;
+    }
+
+    void runSilence (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize, int total)
+    {
+        juce::MidiBuffer midi;
+        for (int done = 0; done < total; done += blockSize)
+        {
+            buffer.clear();
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                           std::min (blockSize, total - done));
+            plugin.processBlock (view, midi);
+        }
+    }
+}
+
+juce::String runRender (const RenderOptions& o)
+{
+    if (auto error = checkOutputPath (o); error.isNotEmpty())
+        return error;
+    if (o.saveDemoInput != juce::File() && o.saveDemoInput.exists() && ! o.force)
+        return "output file exists: " + o.saveDemoInput.getFullPathName() + " (use --force to overwrite)";
+
+    auto format = outputFormatFor (o.output);
+    if (format == nullptr)
+        return "unknown output type '" + o.output.getFileExtension() + "' (use .wav, .aif or .aiff)";
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    Source source;
+    if (auto error = openSource (o, formats, source); error.isNotEmpty())
+        return error;
+
+    if (o.demo && o.saveDemoInput != juce::File())
+        if (auto e = writeWholeFile (o.saveDemoInput, source.demo, source.sampleRate); e.isNotEmpty())
+            return e;
+
+    juce::String error;
+    auto plugin = loadPlugin (o.plugin, source.sampleRate, o.blockSize, error);
+    if (! plugin)
+        return error;
+
+    const int pluginChannels = configureBuses (*plugin, source.channels, error);
+    if (pluginChannels == 0)
+        return error;
+    if (auto e = applySettings (*plugin, o.settings); e.isNotEmpty())
+        return e;
+
+    plugin->setRateAndBufferSizeDetails (source.sampleRate, o.blockSize);
+    plugin->prepareToPlay (source.sampleRate, o.blockSize);
+
+    juce::AudioBuffer<float> buffer (pluginChannels, o.blockSize);
+    runSilence (*plugin, buffer, o.blockSize, (int) (prerollSeconds * source.sampleRate));
+    plugin->reset();
+
+    // Everything goes to a temporary file beside the output, moved into place only when the
+    // whole render has succeeded.
+    juce::TemporaryFile temp (o.output, juce::TemporaryFile::useHiddenFile);
+    {
+        auto writer = createWriter (*format, temp.getFile(), source.sampleRate, source.channels);
+        if (writer == nullptr)
+            return "cannot write " + juce::String (source.channels) + " channels at " + juce::String (source.sampleRate)
+                   + " Hz as " + format->getFormatName();
+
+        Progress progress (! o.quiet && source.length > (juce::int64) (10.0 * source.sampleRate));
+        juce::MidiBuffer midi;
+        for (juce::int64 pos = 0; pos < source.length; pos += o.blockSize)
+        {
+            const int n = (int) std::min ((juce::int64) o.blockSize, source.length - pos);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), pluginChannels, n);
+            view.clear();
+            source.read (view, pos, n);
+            for (int c = source.channels; c < pluginChannels; ++c)
+                view.copyFrom (c, 0, view, 0, 0, n);
+            midi.clear();
+            plugin->processBlock (view, midi);
+            juce::AudioBuffer<float> written (view.getArrayOfWritePointers(), source.channels, n);
+            if (! writer->writeFromAudioSampleBuffer (written, 0, n))
+                return "writing " + o.output.getFullPathName() + " failed (disk full?)";
+            progress.update ((double) (pos + n) / (double) source.length);
+        }
+        progress.finish();
+    } // the writer completes the file's header as it closes
+
+    plugin->releaseResources();
+    if (! temp.overwriteTargetFileWithTemporary())
+        return "cannot move the rendered file into place at " + o.output.getFullPathName();
+    return {};
+}
+
+} // namespace sorvanta::render
