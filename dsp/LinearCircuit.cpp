@@ -227,9 +227,10 @@ void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vecto
         for (int r = 0; r < rows; ++r)
             packedMatrix[static_cast<std::size_t>(c) * static_cast<std::size_t>(paddedRows) + static_cast<std::size_t>(r)] = matrixAt(r, c);
 
-    state.assign(static_cast<std::size_t>(columns), 0.0);
-    nextState.assign(static_cast<std::size_t>(paddedRows), 0.0);
-    kernel = selectStateSpaceKernel(paddedRows, bestKernelIsa());
+    const std::size_t buffer = static_cast<std::size_t>(std::max(columns, paddedRows));
+    state.assign(buffer, 0.0);
+    nextState.assign(buffer, 0.0);
+    kernel = selectStateSpaceKernel(paddedRows, columns, bestKernelIsa());
 }
 
 void LinearCircuit::resetState() noexcept
@@ -241,7 +242,7 @@ void LinearCircuit::resetState() noexcept
 bool LinearCircuit::useKernelIsa(KernelIsa isa) noexcept
 {
     const bool available = kernelIsaAvailable(isa);
-    kernel = selectStateSpaceKernel(paddedRows, available ? isa : KernelIsa::portable);
+    kernel = selectStateSpaceKernel(paddedRows, numStates + numInputs, available ? isa : KernelIsa::portable);
     return available;
 }
 

@@ -54,11 +54,13 @@ public:
     // Rows: next capacitor currents, then outputs. Columns: capacitor currents, then inputs.
     std::vector<double> systemMatrix;
 
-    // Capacitor currents followed by the inputs of the current sample.
+    // Capacitor currents followed by the inputs of the current sample. After a step, the slots
+    // past the capacitor currents hold that step's outputs until the next inputs arrive. Sized
+    // to hold both numStates + numInputs values and a whole padded kernel result.
     std::vector<double> state;
 
-    // Result of the last step: the next capacitor currents, then the outputs, padded with zeros
-    // to whole vector groups.
+    // Where a step writes the next capacitor currents and the outputs (padded to whole vector
+    // groups); it then becomes `state`, and the old state becomes this scratch.
     std::vector<double> nextState;
 
     void addResistor(int a, int b, double ohms);
@@ -79,17 +81,21 @@ public:
     // One sample: reads numInputs values, writes numOutputs values. Never allocates.
     void step(const double* inputs, double* outputs) noexcept
     {
+        // Sizes in locals: the stores below are doubles, but the compiler would reload them.
+        const int states = numStates;
+        const int ins = numInputs;
+        const int outs = numOutputs;
+
         double* s = state.data();
-        for (int i = 0; i < numInputs; ++i)
-            s[numStates + i] = inputs[i];
+        for (int i = 0; i < ins; ++i)
+            s[states + i] = inputs[i];
+        kernel(packedMatrix.data(), s, states + ins, paddedRows, nextState.data());
 
-        double* next = nextState.data();
-        kernel(packedMatrix.data(), s, numStates + numInputs, paddedRows, next);
-
-        for (int j = 0; j < numStates; ++j)
-            s[j] = next[j];
-        for (int r = 0; r < numOutputs; ++r)
-            outputs[r] = next[numStates + r];
+        // The update lands in the other buffer; swapping the two replaces a copy of the state.
+        state.swap(nextState);
+        const double* next = state.data();
+        for (int r = 0; r < outs; ++r)
+            outputs[r] = next[states + r];
     }
 
     void resetState() noexcept;

@@ -34,8 +34,8 @@ bool kernelIsaAvailable(KernelIsa isa) noexcept;
 // The fastest available variant.
 KernelIsa bestKernelIsa() noexcept;
 
-// A kernel for this padded row count and variant; falls back to the portable variant when the
-// requested one is not available.
-StateSpaceKernel selectStateSpaceKernel(int paddedRows, KernelIsa isa) noexcept;
+// A kernel for this size and variant; falls back to the portable variant when the requested one
+// is not available. Sizes up to 16 x 16 get kernels unrolled for their exact shape.
+StateSpaceKernel selectStateSpaceKernel(int paddedRows, int columns, KernelIsa isa) noexcept;
 
 } // namespace sorvanta

@@ -57,7 +57,13 @@ double SorvantaProcessor::updateTempoSync (int numSamples)
 
 SorvantaProcessor::LfoStep SorvantaProcessor::advanceLfo (double speed, double syncRate) noexcept
 {
-    const double rate = syncRate > 0.0 ? syncRate : std::pow (8.0, juce::jlimit (0.0, 1.0, speed)) * 0.25;
+    // The free rate only changes while the speed glides; pow is too dear to run every sample.
+    if (speed != lastFreeSpeed)
+    {
+        lastFreeSpeed = speed;
+        lastFreeRate = std::pow (8.0, juce::jlimit (0.0, 1.0, speed)) * 0.25;
+    }
+    const double rate = syncRate > 0.0 ? syncRate : lastFreeRate;
 
     const double next = lfoPhase + rate / sampleRate;
     lfoPhase = next - std::floor (next);

@@ -108,6 +108,7 @@ private:
     double lfoOffsetB = 0.0;
     double lfoOffsetDecay = 0.0;
     double expectedPpq = 0.0;
+    double lastFreeSpeed = -1.0, lastFreeRate = 0.25; // cache of the free-running rate
     std::atomic<float> displayLfoA { 0.0f };
     std::atomic<float> displayLfoB { 0.0f };
     std::atomic<float> displayRateHz { 0.5f };

@@ -97,6 +97,12 @@ struct PrewarpCase
     double exactAtHz;
 };
 
+// Test names come from `name`; printing it keeps the parameter dump out of the listing.
+void PrintTo(const PrewarpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PrewarpedCapacitor : public ::testing::TestWithParam<PrewarpCase>
 {
 };
@@ -317,7 +323,8 @@ TEST(LinearCircuitState, RecompilingAtAnotherRateRebuildsMatrixAndZeroesState)
 
     const LinearCircuit fresh = rcLowPass(1000.0, 1e-6, false, 96000.0);
     EXPECT_EQ(c.systemMatrix, fresh.systemMatrix);
-    EXPECT_EQ(c.state, std::vector<double>(2, 0.0));
+    for (double s : c.state)
+        EXPECT_EQ(s, 0.0);
 }
 
 } // namespace

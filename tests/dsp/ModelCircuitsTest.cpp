@@ -29,6 +29,11 @@ struct ModelShape
     StageShape post;
 };
 
+void PrintTo(const ModelShape& s, std::ostream* os)
+{
+    *os << modelName(s.model);
+}
+
 int countWarped(const LinearCircuit& c, double warpHz)
 {
     int n = 0;

@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace sorvanta {
+
+// Found by argument lookup, so it lives beside KernelIsa rather than in the unnamed namespace.
+void PrintTo(KernelIsa isa, std::ostream* os)
+{
+    *os << (isa == KernelIsa::avx2 ? "avx2" : "portable");
+}
+
 namespace {
 
 using test::NamedCircuit;

@@ -12,6 +12,8 @@ struct Bundle
     const char* path;
 };
 
+void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
+
 const Bundle bundles[] = { { "VST3", SORVANTA_VST3_BUNDLE }, { "LV2", SORVANTA_LV2_BUNDLE } };
 
 std::string bundleName (const testing::TestParamInfo<Bundle>& info) { return info.param.format; }

@@ -2,6 +2,8 @@
 #include "support/ProcessorHarness.h"
 #include "processor/Modulation.h"
 
+#include <algorithm>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -314,4 +316,61 @@ TEST_F (Driver, ResetFromAnotherThreadTakesEffectAtTheNextBlock)
     silence.clear();
     processInBlocks (processor, silence, block);
     EXPECT_EQ (silence.getMagnitude (0, block), 0.0f);
+}
+
+TEST_F (Driver, NonFiniteEngineOutputFallsBackToTheDrySample)
+{
+    // A poisoned engine state must never reach the host: that sample passes dry, the engine
+    // starts afresh and the chorus carries on.
+    auto first = makeSines (block, rate);
+    processInBlocks (processor, first, block);
+
+    for (auto& channel : DriverProbe (processor).engineForFaults().channels)
+        std::fill (channel.delayLine.begin(), channel.delayLine.end(), std::numeric_limits<float>::quiet_NaN());
+
+    auto audio = makeSines (4 * block, rate);
+    const auto dry = audio;
+    processInBlocks (processor, audio, block);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << c << ", " << i;
+    EXPECT_EQ (audio.getSample (0, 0), dry.getSample (0, 0));
+    EXPECT_EQ (audio.getSample (1, 0), dry.getSample (1, 0));
+
+    double difference = 0.0;
+    for (int i = 3 * block; i < 4 * block; ++i)
+        difference += std::abs (audio.getSample (0, i) - dry.getSample (0, i));
+    EXPECT_GT (difference, 1.0) << "the chorus did not resume after the reset";
+}
+
+TEST (DriverRates, EveryModelWorksAtLowAndHighSampleRates)
+{
+    // Rates at or below 28 kHz would put the filters' prewarp frequency at or above Nyquist.
+    for (const double sr : { 22050.0, 24000.0, 32000.0, 96000.0, 192000.0 })
+        for (int model = 0; model < 4; ++model)
+            for (const bool vintage : { false, true })
+            {
+                SCOPED_TRACE (juce::String (sr) + " Hz, model " + juce::String (model) + (vintage ? " vintage" : ""));
+                SorvantaProcessor p;
+                setParameter (p, ParamID::model, (float) model);
+                setParameter (p, ParamID::vintage, vintage ? 1.0f : 0.0f);
+                p.prepareToPlay (sr, 512);
+                auto audio = makeSines ((int) sr, sr); // one second
+                const auto dry = audio;
+                processInBlocks (p, audio, 512);
+
+                double wetEnergy = 0.0, dryEnergy = 0.0, difference = 0.0;
+                for (int c = 0; c < 2; ++c)
+                    for (int i = audio.getNumSamples() / 2; i < audio.getNumSamples(); ++i)
+                    {
+                        ASSERT_TRUE (std::isfinite (audio.getSample (c, i)));
+                        wetEnergy += audio.getSample (c, i) * audio.getSample (c, i);
+                        dryEnergy += dry.getSample (c, i) * dry.getSample (c, i);
+                        difference += std::pow (audio.getSample (c, i) - dry.getSample (c, i), 2.0f);
+                    }
+                const double levelDb = 10.0 * std::log10 (wetEnergy / dryEnergy);
+                EXPECT_LT (std::abs (levelDb), 6.0);
+                EXPECT_GT (difference / dryEnergy, 1e-3) << "the output is just the dry signal";
+            }
 }

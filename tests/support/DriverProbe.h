@@ -18,6 +18,7 @@ struct DriverProbe
     double lfoOffsetA() const { return processor.lfoOffsetA; }
     bool syncLocked() const { return processor.syncLocked; }
     const ChorusEngine& engine() const { return processor.engine; }
+    ChorusEngine& engineForFaults() { return processor.engine; }
 
     SorvantaProcessor& processor;
 };

@@ -1,0 +1,128 @@
+// Whole-plug-in speed: the processor's block processing per model and voicing at 48 kHz,
+// against the framework's own chorus on the same buffer as a fixed yardstick.
+//
+//   build/bench/sorvanta_processor_bench
+//
+// Counters: ns_per_sample (per stereo sample) and realtime_x (seconds of audio per CPU
+// second). After the table, each case's CPU time is given as a multiple of the yardstick's.
+
+#include "processor/SorvantaProcessor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::AudioBuffer<float> makeInput()
+{
+    juce::AudioBuffer<float> b (2, blockSize);
+    juce::Random random (1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            b.setSample (c, i, 0.5f * std::sin (0.03f * (float) (i + 100 * c)) + 0.05f * (random.nextFloat() - 0.5f));
+    return b;
+}
+
+void reportCounters (benchmark::State& state)
+{
+    const double samples = (double) state.iterations() * blockSize;
+    state.SetItemsProcessed ((int64_t) samples);
+    // Rates divide by CPU seconds: inverted, samples x 1e-9 gives nanoseconds per sample.
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+}
+
+// Prints the table as usual, then every case's CPU time relative to the yardstick's.
+class YardstickReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                perIteration.emplace_back (run.benchmark_name() + "  " + run.report_label, run.GetAdjustedCPUTime());
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (perIteration.empty() || perIteration.front().first.rfind ("frameworkChorusYardstick", 0) != 0)
+            return;
+        const double yardstick = perIteration.front().second;
+        std::printf ("\nCPU time relative to the framework's chorus (same buffer, same block size):\n");
+        for (const auto& [name, time] : perIteration)
+            std::printf ("  %-40s %6.2fx\n", name.c_str(), time / yardstick);
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> perIteration;
+};
+
+void frameworkChorusYardstick (benchmark::State& state)
+{
+    juce::dsp::Chorus<float> chorus;
+    chorus.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    chorus.setRate (0.7f);
+    chorus.setDepth (0.5f);
+    chorus.setCentreDelay (7.0f);
+    chorus.setFeedback (0.0f);
+    chorus.setMix (0.5f);
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        juce::dsp::AudioBlock<float> block (buffer);
+        chorus.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportCounters (state);
+}
+
+void processBlock (benchmark::State& state)
+{
+    const int model = (int) state.range (0);
+    const bool vintage = state.range (1) != 0;
+
+    juce::ScopedNoDenormals noDenormals;
+    sorvanta::SorvantaProcessor processor;
+    auto set = [&] (const char* id, float plain)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    };
+    set (sorvanta::ParamID::model, (float) model);
+    set (sorvanta::ParamID::vintage, vintage ? 1.0f : 0.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportCounters (state);
+    state.SetLabel (juce::String (sorvanta::modelLabels[model] + (vintage ? " vintage" : "")).toStdString());
+}
+} // namespace
+
+BENCHMARK (frameworkChorusYardstick);
+BENCHMARK (processBlock)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    YardstickReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
