@@ -1,7 +1,7 @@
 // Whole-plug-in speed: the processor's block processing per model and voicing at 48 kHz,
 // against the framework's own chorus on the same buffer as a fixed yardstick.
 //
-//   build/bench/sorvanta_processor_bench
+//   build/bench/sorvanta_processor_bench --benchmark_repetitions=5
 //
 // Counters: ns_per_sample (per stereo sample) and realtime_x (seconds of audio per CPU
 // second). After the table, each case's CPU time is given as a multiple of the yardstick's.
@@ -11,6 +11,11 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -36,31 +41,52 @@ void reportCounters (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
-// Prints the table as usual, then every case's CPU time relative to the yardstick's.
+// Prints the table as usual, then a summary per case from its fastest repetition (on a shared
+// two-core machine the slow runs measure the neighbours, not us): nanoseconds per stereo
+// sample, real-time factor and CPU time relative to the yardstick.
 class YardstickReporter final : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration.emplace_back (run.benchmark_name() + "  " + run.report_label, run.GetAdjustedCPUTime());
+        {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const auto name = run.benchmark_name().substr (0, run.benchmark_name().find ("/repeats"));
+            const double nsPerBlock = run.GetAdjustedCPUTime(); // default time unit: ns
+            auto found = std::find_if (fastest.begin(), fastest.end(), [&] (auto& e) { return e.name == name; });
+            if (found == fastest.end())
+                fastest.push_back ({ name, run.report_label, nsPerBlock });
+            else
+                found->nsPerBlock = std::min (found->nsPerBlock, nsPerBlock);
+        }
         ConsoleReporter::ReportRuns (runs);
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        if (perIteration.empty() || perIteration.front().first.rfind ("frameworkChorusYardstick", 0) != 0)
+        if (fastest.empty() || fastest.front().name != "frameworkChorusYardstick")
             return;
-        const double yardstick = perIteration.front().second;
-        std::printf ("\nCPU time relative to the framework's chorus (same buffer, same block size):\n");
-        for (const auto& [name, time] : perIteration)
-            std::printf ("  %-40s %6.2fx\n", name.c_str(), time / yardstick);
+        const double yardstick = fastest.front().nsPerBlock;
+        std::printf ("\nFastest repetition of each case (48 kHz stereo, %d-sample blocks):\n", blockSize);
+        std::printf ("  %-34s %12s %12s %12s\n", "case", "ns/sample", "x real time", "x yardstick");
+        for (const auto& e : fastest)
+        {
+            const double nsPerSample = e.nsPerBlock / blockSize;
+            std::printf ("  %-34s %12.1f %12.0f %12.2f\n", (e.name + "  " + e.label).c_str(), nsPerSample,
+                         1.0e9 / (nsPerSample * sampleRate), e.nsPerBlock / yardstick);
+        }
     }
 
 private:
-    std::vector<std::pair<std::string, double>> perIteration;
+    struct Entry
+    {
+        std::string name, label;
+        double nsPerBlock;
+    };
+    std::vector<Entry> fastest;
 };
 
 void frameworkChorusYardstick (benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "dsp/FractionalDelay.h"
 #include "dsp/LevelCalibration.h"
+#include "dsp/Saturation.h"
 #include "dsp/ModelCircuits.h"
 
 #include <algorithm>
@@ -13,25 +14,13 @@
 
 namespace sorvanta {
 
-double ChorusChannel::process(int setIndex, double input, double delay, double dryLevel,
-                              double wetScale) noexcept
+double ChorusChannel::delayStage(double y, double drive, double delay) noexcept
 {
-    CircuitSet& cs = sets[static_cast<std::size_t>(setIndex)];
-
-    const double u = input * cs.inputGain;
-    double stage[2] = {0.0, 0.0}; // the second stays 0 when the input stage has no dry tap
-    cs.pre.step(&u, stage);
-
     // Soft saturation: unity for small signals, limited towards +-1/k like a bucket-brigade line.
-    const double k = cs.drive;
-    delayLine[static_cast<std::size_t>(writeIndex)] = static_cast<float>(std::tanh(k * stage[0]) / k);
+    delayLine[static_cast<std::size_t>(writeIndex)] = delayLineWrite(y, drive);
     const double delayed = readDelayLine(delayLine.data(), writeIndex, delay);
     writeIndex = (writeIndex + 1) & delayLineMask;
-
-    const double postInputs[2] = {delayed * cs.wetGain * wetScale, stage[1] * dryLevel};
-    double out = 0.0;
-    cs.post.step(postInputs, &out);
-    return out * cs.outputGain;
+    return delayed;
 }
 
 void ChorusEngine::prepare(double sampleRate)
@@ -79,30 +68,48 @@ void ChorusEngine::reset() noexcept
 StereoSample ChorusEngine::processSample(float inL, float inR, double delayL, double delayR,
                                          double dryLevel, double wetLevel) noexcept
 {
-    const int setIndex = model + (vintage ? numModels : 0);
+    // Both channels advance together through each stage so that their circuits step as pairs.
+    const auto setIndex = static_cast<std::size_t>(model + (vintage ? numModels : 0));
     const bool crossMatrix = model == matrixModel;
     // With the cross-matrix the wet level is applied in the matrix, not at the output stage.
     const double wetScale = crossMatrix ? 1.0 : wetLevel;
+    CircuitSet& left = channels[0].sets[setIndex];
+    CircuitSet& right = channels[1].sets[setIndex];
 
     const double x[2] = {static_cast<double>(inL), static_cast<double>(inR)};
-    const double wet[2] = {channels[0].process(setIndex, x[0], delayL, dryLevel, wetScale),
-                           channels[1].process(setIndex, x[1], delayR, dryLevel, wetScale)};
+    const double u[2] = {x[0] * left.inputGain, x[1] * right.inputGain};
+    double stageL[2] = {0.0, 0.0}; // the second stays 0 when the input stage has no dry tap
+    double stageR[2] = {0.0, 0.0};
+    LinearCircuit::stepPair(left.pre, &u[0], stageL, right.pre, &u[1], stageR);
+
+    const double delayedL = channels[0].delayStage(stageL[0], left.drive, delayL);
+    const double delayedR = channels[1].delayStage(stageR[0], right.drive, delayR);
+
+    const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[1] * dryLevel};
+    const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[1] * dryLevel};
+    double wet[2] = {0.0, 0.0};
+    LinearCircuit::stepPair(left.post, postL, &wet[0], right.post, postR, &wet[1]);
+    wet[0] *= left.outputGain;
+    wet[1] *= right.outputGain;
 
     if (!crossMatrix)
         return {static_cast<float>(wet[0]), static_cast<float>(wet[1])};
 
     const std::size_t variant = voice == 3 ? 1 : 0;
     const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
-    double out[2];
+    double inputs[2][4];
     for (int c = 0; c < 2; ++c)
     {
         const int other = 1 - c;
-        const double inputs[4] = {x[c] * dryLevel, wet[c] * wetLevel, wet[other] * wetLevel,
-                                  x[c] * boostLevel};
-        channels[static_cast<std::size_t>(c)].matrixCircuits[variant].step(inputs, &out[c]);
-        out[c] *= matrixGain;
+        inputs[c][0] = x[c] * dryLevel;
+        inputs[c][1] = wet[c] * wetLevel;
+        inputs[c][2] = wet[other] * wetLevel;
+        inputs[c][3] = x[c] * boostLevel;
     }
-    return {static_cast<float>(out[0]), static_cast<float>(out[1])};
+    double out[2];
+    LinearCircuit::stepPair(channels[0].matrixCircuits[variant], inputs[0], &out[0],
+                            channels[1].matrixCircuits[variant], inputs[1], &out[1]);
+    return {static_cast<float>(out[0] * matrixGain), static_cast<float>(out[1] * matrixGain)};
 }
 
 } // namespace sorvanta

@@ -25,9 +25,9 @@ struct ChorusChannel
     std::array<CircuitSet, numSets> sets;
     std::array<LinearCircuit, 2> matrixCircuits; // cross-matrix variants 0 and 1
 
-    // Input stage, saturating write, interpolated read, output stage. Returns the output stage's
-    // calibrated output. wetScale multiplies the delayed signal into the output stage.
-    double process(int setIndex, double input, double delay, double dryLevel, double wetScale) noexcept;
+    // Writes the input stage's output y through the soft saturation tanh(k y) / k (k = drive),
+    // then returns the line read `delay` samples back with 6-point Lagrange interpolation.
+    double delayStage(double y, double drive, double delay) noexcept;
 };
 
 // Stereo analog-modelled chorus. prepare() allocates; processSample() and reset() never do.

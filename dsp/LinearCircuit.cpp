@@ -231,6 +231,7 @@ void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vecto
     state.assign(buffer, 0.0);
     nextState.assign(buffer, 0.0);
     kernel = selectStateSpaceKernel(paddedRows, columns, bestKernelIsa());
+    pairKernel = selectStateSpacePairKernel(paddedRows, columns, bestKernelIsa());
 }
 
 void LinearCircuit::resetState() noexcept
@@ -242,7 +243,9 @@ void LinearCircuit::resetState() noexcept
 bool LinearCircuit::useKernelIsa(KernelIsa isa) noexcept
 {
     const bool available = kernelIsaAvailable(isa);
-    kernel = selectStateSpaceKernel(paddedRows, numStates + numInputs, available ? isa : KernelIsa::portable);
+    const KernelIsa chosen = available ? isa : KernelIsa::portable;
+    kernel = selectStateSpaceKernel(paddedRows, numStates + numInputs, chosen);
+    pairKernel = selectStateSpacePairKernel(paddedRows, numStates + numInputs, chosen);
     return available;
 }
 

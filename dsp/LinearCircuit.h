@@ -98,6 +98,36 @@ public:
             outputs[r] = next[states + r];
     }
 
+    // One sample of two circuits of the same shape (the left and right copies of a stage) at
+    // once; each gets exactly the result of its own step(), in about the time of one.
+    static void stepPair(LinearCircuit& a, const double* inputsA, double* outputsA, LinearCircuit& b,
+                         const double* inputsB, double* outputsB) noexcept
+    {
+        const int states = a.numStates;
+        const int ins = a.numInputs;
+        const int outs = a.numOutputs;
+
+        double* sa = a.state.data();
+        double* sb = b.state.data();
+        for (int i = 0; i < ins; ++i)
+        {
+            sa[states + i] = inputsA[i];
+            sb[states + i] = inputsB[i];
+        }
+        a.pairKernel(a.packedMatrix.data(), sa, a.nextState.data(), b.packedMatrix.data(), sb,
+                     b.nextState.data(), states + ins, a.paddedRows);
+
+        a.state.swap(a.nextState);
+        b.state.swap(b.nextState);
+        const double* na = a.state.data();
+        const double* nb = b.state.data();
+        for (int r = 0; r < outs; ++r)
+        {
+            outputsA[r] = na[states + r];
+            outputsB[r] = nb[states + r];
+        }
+    }
+
     void resetState() noexcept;
 
     // Picks the instruction set of the step kernel. compile() picks the fastest one; this exists
@@ -109,6 +139,7 @@ private:
     std::vector<double> packedMatrix; // systemMatrix, column-major with padded rows
     int paddedRows = 0;
     StateSpaceKernel kernel = nullptr;
+    StateSpacePairKernel pairKernel = nullptr;
 };
 
 } // namespace sorvanta

@@ -29,6 +29,13 @@ void multiplyAnySize(const double* packed, const double* vector, int columns, in
     }
 }
 
+void multiplyPairAnySize(const double* packedA, const double* vectorA, double* resultA, const double* packedB,
+                         const double* vectorB, double* resultB, int columns, int paddedRows)
+{
+    multiplyAnySize(packedA, vectorA, columns, paddedRows, resultA);
+    multiplyAnySize(packedB, vectorB, columns, paddedRows, resultB);
+}
+
 const KernelTable& portableKernelTable() noexcept
 {
     // Two lanes: the vector width every x86-64 processor has.
@@ -43,6 +50,23 @@ bool avx2Usable() noexcept
 #else
     return false;
 #endif
+}
+
+bool hasFixedKernel(int paddedRows, int columns) noexcept
+{
+    const int groups = paddedRows / kernelRowGroup;
+    return groups >= 1 && groups <= maxFixedRowGroups && columns >= 1 && columns <= maxFixedColumns;
+}
+
+const KernelTable& kernelTable(KernelIsa isa) noexcept
+{
+#if SORVANTA_AVX2_KERNELS
+    if (isa == KernelIsa::avx2 && avx2Usable())
+        return avx2KernelTable();
+#else
+    (void) isa;
+#endif
+    return portableKernelTable();
 }
 
 } // namespace
@@ -64,17 +88,18 @@ KernelIsa bestKernelIsa() noexcept
 
 StateSpaceKernel selectStateSpaceKernel(int paddedRows, int columns, KernelIsa isa) noexcept
 {
-    const int groups = paddedRows / kernelRowGroup;
-    if (groups < 1 || groups > maxFixedRowGroups || columns < 1 || columns > maxFixedColumns)
+    if (!hasFixedKernel(paddedRows, columns))
         return multiplyAnySize;
-    const KernelTable* table = &portableKernelTable();
-#if SORVANTA_AVX2_KERNELS
-    if (isa == KernelIsa::avx2 && avx2Usable())
-        table = &avx2KernelTable();
-#else
-    (void) isa;
-#endif
-    return (*table)[static_cast<std::size_t>(groups - 1)][static_cast<std::size_t>(columns)];
+    const auto group = static_cast<std::size_t>(paddedRows / kernelRowGroup - 1);
+    return kernelTable(isa).single[group][static_cast<std::size_t>(columns)];
+}
+
+StateSpacePairKernel selectStateSpacePairKernel(int paddedRows, int columns, KernelIsa isa) noexcept
+{
+    if (!hasFixedKernel(paddedRows, columns))
+        return multiplyPairAnySize;
+    const auto group = static_cast<std::size_t>(paddedRows / kernelRowGroup - 1);
+    return kernelTable(isa).pair[group][static_cast<std::size_t>(columns)];
 }
 
 } // namespace sorvanta

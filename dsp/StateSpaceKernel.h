@@ -15,6 +15,13 @@ namespace sorvanta {
 using StateSpaceKernel = void (*)(const double* packed, const double* vector, int columns,
                                   int paddedRows, double* result);
 
+// Two independent products at once, one per stereo channel. Each product is a long chain of
+// dependent additions (column order is fixed), so a single step waits on adder latency;
+// interleaving two chains fills those waits. Each result is bit-identical to the single kernel's.
+using StateSpacePairKernel = void (*)(const double* packedA, const double* vectorA, double* resultA,
+                                      const double* packedB, const double* vectorB, double* resultB,
+                                      int columns, int paddedRows);
+
 enum class KernelIsa
 {
     portable, // baseline instructions of the target
@@ -37,5 +44,6 @@ KernelIsa bestKernelIsa() noexcept;
 // A kernel for this size and variant; falls back to the portable variant when the requested one
 // is not available. Sizes up to 16 x 16 get kernels unrolled for their exact shape.
 StateSpaceKernel selectStateSpaceKernel(int paddedRows, int columns, KernelIsa isa) noexcept;
+StateSpacePairKernel selectStateSpacePairKernel(int paddedRows, int columns, KernelIsa isa) noexcept;
 
 } // namespace sorvanta

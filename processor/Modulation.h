@@ -1,16 +1,55 @@
 #pragma once
 
+// Inline: both run twice per sample in the block driver, and a call across files costs more
+// than the arithmetic.
+
+#include <algorithm>
+#include <cmath>
+
 namespace sorvanta
 {
+inline constexpr double minDelayMs = 0.4;
+inline constexpr double maxDelayMs = 20.0;
+
 // The chorus LFO's waveform: a triangle from -1 to +1 that rises for half the cycle, or for
 // 55 % of it on the "CLONE" model. phase is in cycles and may lie outside [0, 1).
-double lfoShape (int model, double phase) noexcept;
+inline double lfoShape (int model, double phase) noexcept
+{
+    const double f = phase - std::floor (phase);
+    const double s = model == 2 ? 0.55 : 0.5;
+    if (f < s)
+        return 2.0 * f / s - 1.0;
+    return 1.0 - 2.0 * (f - s) / (1.0 - s);
+}
 
 // Each model's law from depth (0..1) and an LFO value x (-1..+1) to a delay time in
 // milliseconds, before the driver limits it to 0.4..20 ms.
-double delayForModel (int model, int voice, double depth, double x) noexcept;
+inline double delayForModel (int model, int voice, double depth, double x) noexcept
+{
+    const double o = std::clamp (2.0 * depth, 0.0, 2.0);
 
-inline constexpr double minDelayMs = 0.4;
-inline constexpr double maxDelayMs = 20.0;
+    switch (model)
+    {
+        case 1: // "CEX": logarithmic sweep
+            return 6.016 * std::log (0.738 * (0.5 * o * x + std::max (0.5 * o - 0.2, 0.5)) + 1.237);
+
+        case 2: // "CLONE": delay inversely proportional to the sweep
+            return 1.0 / (0.035635964912280695 * o * x + 0.13980263157894737);
+
+        case 3: // "DIMD": the voice picks the sweep width and the divider network
+        {
+            const double t = (voice >= 2 ? 2.2 : 3.4) * o;
+            const double r = voice == 0 ? 10.7 : 6.8;
+            const double v = (t * x + 14.0) * 3.3 / (r + 3.3);
+            return 1.024 * (49.5 * std::log ((14.0 - (v - 14.0 - 0.6)) / 21.0) + 0.7);
+        }
+
+        default: // "J60" and anything unexpected
+        {
+            const double k = voice == 2 ? 0.2 : 1.845;
+            return k * o * x + std::max (k * o + 0.75, 3.505);
+        }
+    }
+}
 
 } // namespace sorvanta

@@ -96,6 +96,47 @@ TEST_P(StepKernel, MatchesPlainRowMajorLoopBitForBit)
     }
 }
 
+// The stereo path steps left and right copies together; each copy, fed its own signal, must
+// end exactly where stepping it alone would.
+TEST_P(StepKernel, PairedStepMatchesTwoSingleStepsBitForBit)
+{
+    const KernelIsa isa = GetParam();
+    if (!kernelIsaAvailable(isa))
+        GTEST_SKIP() << "instruction set not available on this processor";
+
+    for (NamedCircuit& named : circuitsToCompare())
+    {
+        SCOPED_TRACE(named.name);
+        LinearCircuit left = named.circuit;
+        LinearCircuit right = named.circuit;
+        LinearCircuit aloneLeft = named.circuit;
+        LinearCircuit aloneRight = named.circuit;
+        for (LinearCircuit* c : {&left, &right, &aloneLeft, &aloneRight})
+            ASSERT_TRUE(c->useKernelIsa(isa));
+
+        Noise noise(0xD1B54A32D192ED03ULL);
+        const auto ins = static_cast<std::size_t>(named.circuit.numInputs);
+        const auto outs = static_cast<std::size_t>(named.circuit.numOutputs);
+        std::vector<double> inL(ins), inR(ins), outL(outs), outR(outs), soloL(outs), soloR(outs);
+        for (int i = 0; i < 2000; ++i)
+        {
+            for (std::size_t k = 0; k < ins; ++k)
+            {
+                inL[k] = noise.next();
+                inR[k] = noise.next();
+            }
+            LinearCircuit::stepPair(left, inL.data(), outL.data(), right, inR.data(), outR.data());
+            aloneLeft.step(inL.data(), soloL.data());
+            aloneRight.step(inR.data(), soloR.data());
+            for (std::size_t r = 0; r < outs; ++r)
+            {
+                ASSERT_TRUE(sameBits(outL[r], soloL[r])) << "left, sample " << i;
+                ASSERT_TRUE(sameBits(outR[r], soloR[r])) << "right, sample " << i;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(InstructionSets, StepKernel,
                          ::testing::Values(KernelIsa::portable, KernelIsa::avx2),
                          [](const auto& info) {
