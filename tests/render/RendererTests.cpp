@@ -149,6 +149,71 @@ TEST_F (Renderer, RefusesWithOneClearErrorAndWritesNothing)
     EXPECT_EQ (in.getSize(), before);
 }
 
+TEST_F (Renderer, DamagedFilesGiveOneErrorLineAndNoOutput)
+{
+    // A PCM WAV built by hand: the header's data size and the bytes that follow may disagree.
+    auto rawWav = [this] (const juce::String& name, int channels, juce::uint32 dataSizeField, int dataBytes)
+    {
+        juce::MemoryOutputStream out;
+        const int bits = 16, rate = 48000, blockAlign = channels * bits / 8;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (juce::uint32) std::min<juce::uint64> (36u + (juce::uint64) dataSizeField, 0xFFFFFFFFu));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short) channels);
+        out.writeInt (rate);
+        out.writeInt (rate * blockAlign);
+        out.writeShort ((short) blockAlign);
+        out.writeShort ((short) bits);
+        out.write ("data", 4);
+        out.writeInt ((int) dataSizeField);
+        out.writeRepeatedByte (0x11, (size_t) dataBytes);
+        auto f = file (name);
+        f.replaceWithData (out.getData(), out.getDataSize());
+        return f;
+    };
+
+    // A real recording cut off half way, as after a full disk or an aborted copy.
+    auto cut = writeTone ("cut.wav", 48000.0, 2, 48000);
+    {
+        juce::FileOutputStream stream (cut);
+        stream.setPosition (cut.getSize() / 2);
+        ASSERT_TRUE (stream.truncate().wasOk());
+    }
+    auto garbage = file ("garbage.aif");
+    {
+        juce::MemoryBlock bytes (3000);
+        juce::Random (7).fillBitsRandomly (bytes.getData(), bytes.getSize());
+        garbage.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+    file ("empty.wav").create();
+
+    struct Case
+    {
+        juce::File input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { file ("empty.wav"), "empty" },
+        { cut, "truncated" },
+        { rawWav ("header-only.wav", 2, 192000, 0), "truncated" },
+        { rawWav ("huge-header.wav", 2, 0xFFFFFFF0u, 1000), "truncated" },
+        { rawWav ("many-channels.wav", 1000, 20000, 20000), "channels" },
+        { garbage, "cannot read" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input.getFileName());
+        const auto out = file ("out.wav");
+        const auto error = render ({ c.input.getFullPathName(), out.getFullPathName() });
+        EXPECT_TRUE (error.contains (c.expected)) << error;
+        EXPECT_FALSE (error.containsChar ('\n'));
+        EXPECT_FALSE (out.exists());
+    }
+}
+
 TEST_F (Renderer, SettingsUseThePluginsOwnTexts)
 {
     auto in = writeTone ("in.wav", 48000.0, 2, 4800);

@@ -37,6 +37,24 @@ namespace
         }
     };
 
+    // WAV and AIFF store every sample at full size, so their header's length can be checked
+    // against the file: a damaged or cut-off file would otherwise render as a long stretch of
+    // silence (a header claiming 4 GB of audio in a small file wrote gigabytes of it).
+    juce::String checkAnnouncedLength (const juce::File& input, const juce::AudioFormatReader& reader)
+    {
+        const auto format = reader.getFormatName();
+        if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
+            return {};
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+        if (bytesPerFrame <= 0)
+            return {};
+        const auto framesInFile = input.getSize() / bytesPerFrame; // an upper bound: the header uses some bytes
+        if (reader.lengthInSamples > framesInFile)
+            return "input file is truncated or damaged: its header announces " + juce::String (reader.lengthInSamples)
+                   + " samples, the file holds at most " + juce::String (framesInFile) + ": " + input.getFullPathName();
+        return {};
+    }
+
     juce::String openSource (const RenderOptions& o, juce::AudioFormatManager& formats, Source& source)
     {
         if (o.demo)
@@ -68,7 +86,7 @@ namespace
                    + juce::String (source.channels) + " channels";
         if (source.length <= 0)
             return "input file has no audio: " + o.input.getFullPathName();
-        return {};
+        return checkAnnouncedLength (o.input, *source.reader);
     }
 
     juce::String checkOutputPath (const RenderOptions& o)
