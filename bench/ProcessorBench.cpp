@@ -54,6 +54,8 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             const auto name = run.benchmark_name().substr (0, run.benchmark_name().find ("/repeats"));
+            if (name.rfind ("processBlock", 0) != 0 && name.rfind ("frameworkChorusYardstick", 0) != 0)
+                continue; // per-block cases only
             const double nsPerBlock = run.GetAdjustedCPUTime(); // default time unit: ns
             auto found = std::find_if (fastest.begin(), fastest.end(), [&] (auto& e) { return e.name == name; });
             if (found == fastest.end())
@@ -139,9 +141,45 @@ void processBlock (benchmark::State& state)
     reportCounters (state);
     state.SetLabel (juce::String (sorvanta::modelLabels[model] + (vintage ? " vintage" : "")).toStdString());
 }
+// Silence after a loud burst: as the circuits' states decay they pass through the denormal
+// range, which costs x86 processors a hundred times a normal operation unless flushed to zero.
+// Each iteration is one burst block followed by two seconds of silence; the figure per sample
+// should match the steady cases above.
+void silentTailAfterBurst (benchmark::State& state)
+{
+    const int model = (int) state.range (0);
+    sorvanta::SorvantaProcessor processor;
+    auto* modelParam = processor.parameters.getParameter (sorvanta::ParamID::model);
+    modelParam->setValueNotifyingHost (modelParam->convertTo0to1 ((float) model));
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> burst (2, blockSize);
+    juce::Random random (3);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    constexpr int silentBlocks = (int) (2.0 * sampleRate) / blockSize;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                burst.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+        processor.processBlock (burst, midi);
+        for (int b = 0; b < silentBlocks; ++b)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    const double samples = (double) state.iterations() * blockSize * (silentBlocks + 1);
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel (sorvanta::modelLabels[model].toStdString() + ", burst then 2 s of silence");
+}
+
 } // namespace
 
 BENCHMARK (frameworkChorusYardstick);
+BENCHMARK (silentTailAfterBurst)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlock)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
 
 int main (int argc, char** argv)

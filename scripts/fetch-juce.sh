@@ -8,7 +8,25 @@ set -euo pipefail
 cache=${XDG_CACHE_HOME:-$HOME/.cache}
 dest=${1:-${SORVANTA_JUCE_DIR:-$cache/sorvanta/juce-8.0.6}}
 
+patches_dir=$(cd "$(dirname "$0")" && pwd)/juce-patches
+
+# Our fixes to the framework, each applied once and recorded in the tree, so that a tree
+# fetched before a patch existed gets it on the next run.
+apply_patches() {
+  local tree=$1 patch name
+  touch "$tree/.sorvanta-patches"
+  for patch in "$patches_dir"/*.patch; do
+    [ -e "$patch" ] || continue
+    name=$(basename "$patch")
+    grep -qxF "$name" "$tree/.sorvanta-patches" && continue
+    patch --quiet --forward --batch -p1 -d "$tree" < "$patch"
+    echo "$name" >> "$tree/.sorvanta-patches"
+    echo "JUCE: applied $name"
+  done
+}
+
 if [ -f "$dest/CMakeLists.txt" ] && [ -f "$dest/.sorvanta-fetched" ]; then
+  apply_patches "$dest"
   exit 0
 fi
 
@@ -47,6 +65,7 @@ orig=$(ls "$tmp"/juce_8.0.6+ds.orig.tar.* | head -n 1)
 rm -rf "$dest.partial"
 mkdir -p "$dest.partial"
 tar -xf "$orig" -C "$dest.partial" --strip-components=1
+apply_patches "$dest.partial"
 touch "$dest.partial/.sorvanta-fetched"
 rm -rf "$dest"
 mv "$dest.partial" "$dest"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ make cmake ninja-build pkgconf ccache git ca-certificates xz-utils
+  g++ make cmake ninja-build pkgconf ccache git patch ca-certificates xz-utils
   libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
   libxinerama-dev libxcursor-dev zlib1g-dev libpng-dev libjpeg-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

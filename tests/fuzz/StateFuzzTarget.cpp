@@ -1,0 +1,71 @@
+// Saved projects are outside input: whatever bytes a host hands to setStateInformation must
+// leave the instance working, with every parameter finite and in range and the editor size
+// within its limits, and what it then saves must restore to the same values.
+//
+// Built as a libFuzzer target with clang (scripts/fuzz.sh) and, with any compiler, as a replay
+// program that CI runs over the committed corpus.
+
+#include "processor/SorvantaProcessor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+using namespace sorvanta;
+
+namespace
+{
+[[noreturn]] void fail (const char* what, const char* id = "")
+{
+    std::fprintf (stderr, "state fuzz: %s %s\n", what, id);
+    std::abort();
+}
+
+void checkInvariants (SorvantaProcessor& p)
+{
+    for (auto* param : p.getParameters())
+    {
+        const float v = param->getValue();
+        if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
+            fail ("parameter out of range:", param->getName (32).toRawUTF8());
+    }
+    const int w = p.getEditorWidth(), h = p.getEditorHeight();
+    if (w < 450 || w > 1800 || h < 175 || h > 700)
+        fail ("editor size outside its limits");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Never destroyed: tearing the framework down among the other static destructors at exit
+    // crashes, and the process is ending anyway.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (framework);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    SorvantaProcessor p;
+    p.setStateInformation (data, (int) size);
+    checkInvariants (p);
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    SorvantaProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    checkInvariants (reopened);
+
+    const auto params = p.getParameters();
+    const auto again = reopened.getParameters();
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i]->getValue() != again[i]->getValue())
+            fail ("saved state did not restore:", params[i]->getName (32).toRawUTF8());
+    if (p.getEditorWidth() != reopened.getEditorWidth() || p.getEditorHeight() != reopened.getEditorHeight())
+        fail ("saved editor size did not restore");
+    return 0;
+}

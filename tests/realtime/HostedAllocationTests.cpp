@@ -1,0 +1,71 @@
+// The same promise through the real plug-in boundary: the built bundles, loaded by the
+// framework's hosting, process automated audio without a heap allocation on the audio thread.
+// The count covers the host side of the call as well, so it also shows that the framework's
+// hosting layer stays off the heap once it has warmed up.
+
+#include "AllocationCounter.h"
+#include "PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+using allocation_counter::ScopedAllocationCount;
+
+namespace
+{
+struct Bundle
+{
+    const char* format;
+    const char* path;
+};
+
+void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
+
+const Bundle bundles[] = { { "VST3", SORVANTA_VST3_BUNDLE }, { "LV2", SORVANTA_LV2_BUNDLE } };
+
+class HostedAllocation : public testing::TestWithParam<Bundle>
+{
+};
+} // namespace
+
+TEST_P (HostedAllocation, AutomatedProcessingNeverAllocates)
+{
+    constexpr int prepared = 512;
+    juce::String error;
+    auto plugin = sorvanta::render::loadPlugin (juce::File (GetParam().path), 48000.0, prepared, error);
+    ASSERT_TRUE (plugin) << error;
+
+    juce::AudioBuffer<float> audio (2, prepared);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    auto play = [&] (int n, bool bypassed)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                audio.setSample (c, i, random.nextFloat() - 0.5f);
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, 0, n);
+        if (bypassed)
+            plugin->processBlockBypassed (view, midi);
+        else
+            plugin->processBlock (view, midi);
+    };
+
+    // The first calls may set things up on either side of the boundary.
+    for (int i = 0; i < 8; ++i)
+        play (prepared, i % 2 == 1);
+
+    std::size_t allocations = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        // Automation arrives from the host between blocks, as a sequencer sends it.
+        for (auto* param : plugin->getParameters())
+            param->setValue (random.nextFloat());
+        const int n = 1 + random.nextInt (prepared);
+        ScopedAllocationCount counting;
+        play (n, block % 50 == 49);
+        allocations += counting.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedAllocation, testing::ValuesIn (bundles),
+                          [] (const testing::TestParamInfo<Bundle>& info) { return std::string (info.param.format); });
