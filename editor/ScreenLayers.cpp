@@ -52,47 +52,65 @@ void SorvantaScreen::renderStillLayers (int N, float g)
     target[juce::PixelRGB::indexG] = 3.1;
     target[juce::PixelRGB::indexB] = 7.7;
 
+    // All three layers start as the background, drawn once; then each pixel of the disc is
+    // worked out once and written to the three layers.
+    layers[0] = juce::Image (juce::Image::RGB, N, N, true);
+    if (background.isValid())
+    {
+        juce::Graphics lg (layers[0]);
+        lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        lg.drawImage (background, 0, 0, N, N, 0, 0, background.getWidth(), background.getHeight());
+    }
+    layers[1] = layers[0].createCopy();
+    layers[2] = layers[0].createCopy();
+
+    // Layers 1 and 2 darken towards the rim and show the markers brighter.
+    struct LayerTone
+    {
+        double h, Cm, Em;
+    };
+    std::array<LayerTone, 3> tones;
     for (int L = 0; L < 3; ++L)
     {
-        auto& layer = layers[(size_t) L];
-        layer = juce::Image (juce::Image::RGB, N, N, true);
-        if (background.isValid())
-        {
-            juce::Graphics lg (layer);
-            lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            lg.drawImage (background, 0, 0, N, N, 0, 0, background.getWidth(), background.getHeight());
-        }
-
-        // Layers 1 and 2 darken towards the rim and show the markers brighter.
         const double h = 0.39 * L;
-        const double Cm = (1.9 * h + 0.35) * 0.45 * g;
-        const double Em = 0.75 * h + 0.75;
+        tones[(size_t) L] = { h, (1.9 * h + 0.35) * 0.45 * g, 0.75 * h + 0.75 };
+    }
 
-        const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
-        for (int j = 0; j < N; ++j)
+    const juce::Image::BitmapData pixels0 (layers[0], juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData pixels1 (layers[1], juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData pixels2 (layers[2], juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData* layerPixels[3] = { &pixels0, &pixels1, &pixels2 };
+
+    for (int j = 0; j < N; ++j)
+    {
+        const double dy = (j + 0.5 - half) / R;
+        const auto* markerRow = markerPixels.getLinePointer (j);
+        for (int i = 0; i < N; ++i)
         {
-            const double dy = (j + 0.5 - half) / R;
-            auto* row = pixels.getLinePointer (j);
-            const auto* markerRow = markerPixels.getLinePointer (j);
-            for (int i = 0; i < N; ++i)
-            {
-                const double dx = (i + 0.5 - half) / R;
-                const double t = std::sqrt (dx * dx + dy * dy);
-                if (t >= 1.0)
-                    continue;
+            const double dx = (i + 0.5 - half) / R;
+            const double t = std::sqrt (dx * dx + dy * dy);
+            if (t >= 1.0)
+                continue;
 
-                const double u = juce::jlimit (0.0, 1.0, (t - 0.25) / 0.75);
-                const double B = smoothstep ((float) u) * 0.85 * h * std::min ((1.0 - t) * R * 0.5, 1.0);
-                const auto* marker = reinterpret_cast<const juce::PixelARGB*> (markerRow + i * markerPixels.pixelStride);
-                const double Dm = 1.0 - std::min (marker->getAlpha() * Cm / 255.0, 1.0);
-                auto* px = row + i * pixels.pixelStride;
+            const double u = juce::jlimit (0.0, 1.0, (t - 0.25) / 0.75);
+            const double rim = smoothstep ((float) u) * 0.85 * std::min ((1.0 - t) * R * 0.5, 1.0);
+            const auto* marker = reinterpret_cast<const juce::PixelARGB*> (markerRow + i * markerPixels.pixelStride);
+            double markerValue[3];
+            markerValue[juce::PixelRGB::indexR] = marker->getRed();
+            markerValue[juce::PixelRGB::indexG] = marker->getGreen();
+            markerValue[juce::PixelRGB::indexB] = marker->getBlue();
+            const double markerAlpha = marker->getAlpha();
+
+            for (size_t L = 0; L < 3; ++L)
+            {
+                const auto& tone = tones[L];
+                const double B = rim * tone.h;
+                const double Dm = 1.0 - std::min (markerAlpha * tone.Cm / 255.0, 1.0);
+                auto* px = layerPixels[L]->getPixelPointer (i, j);
                 for (int ch = 0; ch < 3; ++ch)
                 {
                     const double bg = px[ch];
-                    const double markerValue = ch == juce::PixelRGB::indexR ? marker->getRed()
-                                             : ch == juce::PixelRGB::indexG ? marker->getGreen()
-                                                                            : marker->getBlue();
-                    const double value = ((target[ch] - bg) * B + bg) * Dm + markerValue * Cm * Em;
+                    const double value = ((target[ch] - bg) * B + bg) * Dm + markerValue[ch] * tone.Cm * tone.Em;
                     px[ch] = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (value));
                 }
             }
