@@ -1,6 +1,7 @@
 // Window costs on the message thread: one frame of the lit screen at its largest render size
 // (it must stay well under the 33 ms tick; the budget is 4 ms), re-rendering the still layers
-// (each step of a model fade), and opening and closing the whole window.
+// (each step of a model fade), and opening and closing the whole window, with the pictures
+// already decoded (any later window) and without (the first one).
 //
 //   build/bench/editor/sorvanta_editor_bench
 
@@ -77,6 +78,22 @@ void BM_EditorOpenAndClose (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorOpenAndClose)->Unit (benchmark::kMillisecond);
+
+// The first window of a session: every picture is decoded from the embedded bytes.
+void BM_EditorOpenDecodingPictures (benchmark::State& state)
+{
+    sorvanta::SorvantaProcessor processor;
+    processor.setEditorSize (900, 350);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        benchmark::DoNotOptimize (editor.get());
+    }
+}
+BENCHMARK (BM_EditorOpenDecodingPictures)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
