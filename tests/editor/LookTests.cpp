@@ -118,3 +118,54 @@ TEST (LookDefaults, BecomesTheDefaultWithTheEmbeddedTypeface)
     EXPECT_EQ (look.findColour (juce::Slider::textBoxOutlineColourId), juce::Colour (0x00000000));
     EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xD91A1A1A));
 }
+
+namespace
+{
+juce::Image paintImageButton (Look& look, juce::ImageButton& button)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g (image);
+    auto icon = button.getNormalImage();
+    look.drawImageButton (g, &icon, 0, 0, button.getWidth(), button.getHeight(),
+                          juce::Colours::transparentBlack, 1.0f, button);
+    return image;
+}
+
+float distance (juce::Colour a, juce::Colour b)
+{
+    return std::abs ((float) a.getRed() - (float) b.getRed()) + std::abs ((float) a.getGreen() - (float) b.getGreen())
+         + std::abs ((float) a.getBlue() - (float) b.getBlue());
+}
+} // namespace
+
+TEST (LookImageButtons, IconSitsInTheMiddleOfTheFaceAndDimsWhenDisabled)
+{
+    Look look;
+    juce::Image icon (juce::Image::ARGB, 10, 10, true);
+    icon.clear (icon.getBounds(), juce::Colours::white);
+
+    juce::ImageButton button;
+    button.setImages (false, true, true, icon, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+    button.setSize (100, 100);
+    const auto enabled = paintImageButton (look, button);
+
+    // The icon fills the middle 40 %: from 30 to 70 pixels.
+    EXPECT_EQ (enabled.getPixelAt (50, 50), juce::Colours::white);
+    EXPECT_EQ (enabled.getPixelAt (31, 31), juce::Colours::white);
+    EXPECT_NE (enabled.getPixelAt (25, 50), juce::Colours::white);
+    EXPECT_NE (enabled.getPixelAt (75, 50), juce::Colours::white);
+    EXPECT_EQ (enabled.getPixelAt (50, 50).getAlpha(), 255) << "a square button has the round face behind it";
+    EXPECT_LT (enabled.getPixelAt (1, 1).getAlpha(), 40) << "outside the round face";
+
+    button.setEnabled (false);
+    const auto disabled = paintImageButton (look, button);
+    const auto face = disabled.getPixelAt (20, 50);
+    EXPECT_NEAR (distance (disabled.getPixelAt (50, 50), face), 0.3f * distance (juce::Colours::white, face), 6.0f);
+
+    // A 2 : 1 button sits on the pill picture: its corners are clear, its middle is not.
+    button.setEnabled (true);
+    button.setSize (100, 50);
+    const auto pill = paintImageButton (look, button);
+    EXPECT_LT (pill.getPixelAt (0, 0).getAlpha(), 40);
+    EXPECT_EQ (pill.getPixelAt (10, 25).getAlpha(), 255);
+}
