@@ -47,7 +47,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     logoImage = artwork::load (artwork::Picture::logoImage);
     logoBounds = visibleBounds (logoImage);
 
-    versionLabel.setText ("1.0.0", juce::dontSendNotification);
+    versionLabel.setText (SORVANTA_VERSION_STRING, juce::dontSendNotification);
     versionLabel.setJustificationType (juce::Justification::centredLeft);
     versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF969798));
     versionLabel.setInterceptsMouseClicks (false, false);
