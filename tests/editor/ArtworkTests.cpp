@@ -32,7 +32,9 @@ TEST (Artwork, EveryPictureDecodesAtItsSize)
         EXPECT_EQ (image.getHeight(), c.height) << (int) c.picture;
         EXPECT_EQ (image.hasAlphaChannel(), c.alpha) << (int) c.picture;
         if (c.alpha)
+        {
             EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "transparent corner " << (int) c.picture;
+        }
     }
 }
 

@@ -33,7 +33,17 @@ const LayoutCase layoutCases[] = {
 void expectBounds (const char* what, Rect expected, Rect actual)
 {
     if (! expected.isEmpty())
+    {
         EXPECT_EQ (actual, expected) << what;
+    }
+}
+
+void expectIfStated (const std::string& what, int expected, int actual)
+{
+    if (expected >= 0)
+    {
+        EXPECT_EQ (actual, expected) << what;
+    }
 }
 } // namespace
 
@@ -58,14 +68,11 @@ TEST (EditorLayout, MatchesTheWorkedSizes)
         for (int i = 0; i < 4; ++i)
         {
             const auto b = probe.modelButton (i).getBounds();
-            if (c.modelX[(size_t) i] >= 0)
-                EXPECT_EQ (b.getX(), c.modelX[(size_t) i]) << "model button " << i;
-            if (c.modelY >= 0)
-                EXPECT_EQ (b.getY(), c.modelY) << "model button " << i;
-            if (c.modelW >= 0)
-                EXPECT_EQ (b.getWidth(), c.modelW) << "model button " << i;
-            if (c.modelH >= 0)
-                EXPECT_EQ (b.getHeight(), c.modelH) << "model button " << i;
+            const auto what = "model button " + std::to_string (i);
+            expectIfStated (what + " x", c.modelX[(size_t) i], b.getX());
+            expectIfStated (what + " y", c.modelY, b.getY());
+            expectIfStated (what + " width", c.modelW, b.getWidth());
+            expectIfStated (what + " height", c.modelH, b.getHeight());
         }
 
         if (c.valueBoxW >= 0)
@@ -102,7 +109,9 @@ TEST (EditorLayout, ModelRowIsCentredAndStraddlesThePanelEdge)
         // Everything stays inside the window.
         for (auto* c : open.editor->getChildren())
             if (c->isVisible())
+            {
                 EXPECT_TRUE (open.editor->getLocalBounds().contains (c->getBounds())) << width;
+            }
     }
 }
 
