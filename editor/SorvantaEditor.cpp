@@ -1,32 +1,196 @@
 #include "editor/SorvantaEditor.h"
 
+#include "editor/Artwork.h"
+#include "editor/EditorLayout.h"
 #include "processor/SorvantaProcessor.h"
 
 namespace sorvanta
 {
-SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit, juce::AudioProcessorValueTreeState&)
-    : juce::AudioProcessorEditor (processorToEdit), processor (processorToEdit)
+namespace
 {
+    bool isOn (const std::atomic<float>* raw) noexcept { return raw->load (std::memory_order_relaxed) > 0.5f; }
+
+    int modelIndex (const std::atomic<float>* raw) noexcept
+    {
+        return juce::jlimit (0, numModels - 1, (int) raw->load (std::memory_order_relaxed));
+    }
+
+    void setUpKnob (juce::Component& editor, juce::Slider& slider, juce::Label& caption,
+                    const char* suffix, const char* captionText)
+    {
+        editor.addAndMakeVisible (slider);
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setTextValueSuffix (suffix);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 15);
+        slider.setTextBoxIsEditable (true);
+
+        editor.addAndMakeVisible (caption);
+        caption.setText (captionText, juce::dontSendNotification);
+        caption.setJustificationType (juce::Justification::centred);
+        caption.attachToComponent (&slider, false);
+    }
+}
+
+SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit),
+      processor (processorToEdit),
+      screenBezel (artwork::load (artwork::Picture::screenBezel)),
+      screen (processorToEdit)
+{
+    auto& parameters = processor.parameters;
+    rawModel = parameters.getRawParameterValue (ParamID::model);
+    rawSync = parameters.getRawParameterValue (ParamID::sync);
+
+    setLookAndFeel (&look);
+
+    panelTexture = artwork::load (artwork::Picture::panelTexture);
+    logoImage = artwork::load (artwork::Picture::logoImage);
+    logoBounds = visibleBounds (logoImage);
+
+    versionLabel.setText (SORVANTA_VERSION_STRING, juce::dontSendNotification);
+    versionLabel.setJustificationType (juce::Justification::centredLeft);
+    versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF969798));
+    versionLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (versionLabel);
+
+    // The icon keeps its proportions and scales with the button; the Look draws it inside
+    // the round face.
+    powerButton.setImages (false, true, true,
+                           artwork::load (artwork::Picture::powerOffIcon), 1.0f, juce::Colours::transparentBlack,
+                           juce::Image(), 1.0f, juce::Colours::transparentBlack,
+                           artwork::load (artwork::Picture::powerOnIcon), 1.0f, juce::Colours::transparentBlack,
+                           0.0f);
+    addAndMakeVisible (powerButton);
+    powerButton.setClickingTogglesState (true);
+    if (parameters.getParameter (ParamID::on) != nullptr)
+        powerAttachment = std::make_unique<ButtonAttachment> (parameters, ParamID::on, powerButton);
+
+    // The model buttons only show the model: the poll lights them, a click asks for a change.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& button = modelButtons[(size_t) i];
+        button.setButtonText (modelLabels[i]);
+        button.getProperties().set ("wideButton", true);
+        button.onClick = [this, i]
+        {
+            if (modelIndex (rawModel) == i)
+                return;
+            auto* model = processor.parameters.getParameter (ParamID::model);
+            model->beginChangeGesture();
+            model->setValueNotifyingHost (model->convertTo0to1 ((float) i));
+            model->endChangeGesture();
+        };
+        addAndMakeVisible (button);
+    }
+
+    vintageButton.setButtonText ("VINTAGE");
+    vintageButton.getProperties().set ("wideButton", true);
+    vintageButton.getProperties().set ("largeImage", true);
+    vintageButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFF191A1A));
+    vintageButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFD2D3D3));
+    vintageButton.setClickingTogglesState (true);
+    if (parameters.getParameter (ParamID::vintage) != nullptr)
+        vintageAttachment = std::make_unique<ButtonAttachment> (parameters, ParamID::vintage, vintageButton);
+    addAndMakeVisible (vintageButton);
+
+    setUpKnob (*this, speedSlider, speedLabel, " Hz", "SPEED");
+    setUpKnob (*this, depthSlider, depthLabel, " %", "DEPTH");
+
+    // The attachments bring each parameter's range, text and double-click-to-default.
+    if (parameters.getParameter (ParamID::speed) != nullptr)
+        speedAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::speed, speedSlider);
+    if (parameters.getParameter (ParamID::depth) != nullptr)
+        depthAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::depth, depthSlider);
+
+    depthSlider.textFromValueFunction = [] (double value) { return depthToText ((float) value); };
+    depthSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) textToDepth (text); };
+    depthSlider.updateText();
+
+    // Double-clicks on the speed knob toggle sync (see mouseDoubleClick).
+    speedSlider.addMouseListener (this, true);
+
+    syncShown = isOn (rawSync);
+    updateSpeedForSync();
+
+    addAndMakeVisible (screen);
+
+    setOpaque (true);
+    setPaintingIsUnclipped (true);
+
+    // The host resizes the window; there is no resize corner of our own.
     setResizable (true, false);
     getConstrainer()->setFixedAspectRatio ((double) (900.0f / 350.0f));
     const int width = processor.getEditorWidth();
     setSize (width, width * 350 / 900);
     setResizeLimits (450, 175, 1800, 700);
+
+    startTimer (50);
+    timerCallback();
 }
 
-SorvantaEditor::~SorvantaEditor() = default;
-
-void SorvantaEditor::paint (juce::Graphics& g)
+SorvantaEditor::~SorvantaEditor()
 {
-    g.fillAll (juce::Colour (0xff191a1a));
-    g.setColour (juce::Colour (0xff96cdff));
-    g.setFont (juce::FontOptions ((float) getHeight() * 0.12f));
-    g.drawText ("Sorvanta " SORVANTA_VERSION_STRING, getLocalBounds(), juce::Justification::centred);
+    setLookAndFeel (nullptr);
 }
 
-void SorvantaEditor::resized()
+void SorvantaEditor::timerCallback()
 {
-    processor.setEditorSize (getWidth(), getHeight());
+    const int model = modelIndex (rawModel);
+    if (isOn (rawSync) != syncShown)
+        updateSpeedForSync();
+
+    if (model != shownModel)
+    {
+        shownModel = model;
+        for (int i = 0; i < 4; ++i)
+            modelButtons[(size_t) i].setToggleState (i == model, juce::dontSendNotification);
+    }
+}
+
+void SorvantaEditor::updateSpeedForSync()
+{
+    syncShown = isOn (rawSync);
+
+    if (syncShown)
+    {
+        // 17 detents, one per tempo division; the value itself stays what it was.
+        const auto identity = [] (double, double, double v) { return v; };
+        const auto detent = [] (double, double, double v)
+        { return juce::jlimit (0, numSyncDivisions - 1, juce::roundToInt (16.0 * v)) / 16.0; };
+        speedSlider.setNormalisableRange ({ 0.0, 1.0, identity, identity, detent });
+        speedSlider.textFromValueFunction = [] (double value) { return speedToText ((float) value, true); };
+        speedSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) textToSpeed (text, true); };
+        speedSlider.setTextValueSuffix ({});
+        speedLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF7DA9D2));
+        speedLabel.setText ("SYNC SPEED", juce::dontSendNotification);
+    }
+    else
+    {
+        speedSlider.setNormalisableRange ({ 0.0, 1.0 });
+        speedSlider.textFromValueFunction = [] (double value) { return speedToText ((float) value, false); };
+        speedSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) textToSpeed (text, false); };
+        speedSlider.setTextValueSuffix (" Hz");
+        speedLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFD2D3D3));
+        speedLabel.setText ("SPEED", juce::dontSendNotification);
+    }
+
+    speedSlider.updateText();
+}
+
+void SorvantaEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    // Only the knob itself: a double-click in the value box is left to the box.
+    if (event.eventComponent != &speedSlider)
+        return;
+
+    auto* sync = processor.parameters.getParameter (ParamID::sync);
+    if (sync == nullptr)
+        return;
+
+    sync->beginChangeGesture();
+    sync->setValueNotifyingHost (isOn (rawSync) ? 0.0f : 1.0f);
+    sync->endChangeGesture();
+    updateSpeedForSync();
 }
 
 } // namespace sorvanta

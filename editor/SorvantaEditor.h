@@ -1,25 +1,78 @@
 #pragma once
 
+#include "editor/Look.h"
+#include "editor/SorvantaScreen.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
 
 namespace sorvanta
 {
 class SorvantaProcessor;
 
-// The plug-in window. Until the full window lands this is a plain panel that already keeps
-// the window's size rules: a fixed 900 : 350 aspect ratio between 450 x 175 and 1800 x 700,
-// opened at the width stored in the processor and remembered at every layout.
-class SorvantaEditor final : public juce::AudioProcessorEditor
+// The plug-in window: logo and version, power switch, a framed panel with the four model
+// buttons on its top edge, the depth knob, the round screen and the speed knob, and the
+// VINTAGE switch below the panel.
+//
+// It keeps a fixed 900 : 350 aspect ratio between 450 x 175 and 1800 x 700, lays everything
+// out in proportion to its width, and stores its size in the processor so that the project
+// reopens it at the same size. Knobs and switches are bound to their parameters; the model
+// buttons and the speed knob's tempo-division reading follow a 50 ms poll, so host automation
+// shows within one tick.
+class SorvantaEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    SorvantaEditor (SorvantaProcessor& processorToEdit, juce::AudioProcessorValueTreeState& state);
+    explicit SorvantaEditor (SorvantaProcessor& processorToEdit);
     ~SorvantaEditor() override;
 
+    // A double-click on the speed knob (not its value box) toggles tempo sync.
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
+    friend struct EditorProbe;
+
+    void timerCallback() override;
+
+    // Sets the speed knob up for tempo divisions or for hertz, following Sync.
+    void updateSpeedForSync();
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
     SorvantaProcessor& processor;
+    Look look;
+    juce::Image logoImage;
+    juce::Image panelTexture;
+    juce::Image screenBezel;
+    juce::Rectangle<int> logoBounds;
+    juce::ColourGradient backgroundGradient;
+    juce::ColourGradient panelGradient;
+    int bezelThickness = 9;
+    juce::Rectangle<int> panelArea;
+    juce::Label versionLabel;
+    juce::ImageButton powerButton;
+    std::unique_ptr<ButtonAttachment> powerAttachment;
+    std::array<juce::TextButton, 4> modelButtons;
+    juce::TextButton vintageButton;
+    std::unique_ptr<ButtonAttachment> vintageAttachment;
+    bool syncShown = false;
+    juce::Image screenSnapshot;
+    juce::Slider speedSlider;
+    juce::Slider depthSlider;
+    juce::Label speedLabel;
+    juce::Label depthLabel;
+    std::unique_ptr<SliderAttachment> speedAttachment;
+    std::unique_ptr<SliderAttachment> depthAttachment;
+    juce::Component screenArea; // never shown: its bounds are where the screen goes
+    SorvantaScreen screen;
+    int shownModel = -1;
+
+    std::atomic<float>* rawModel = nullptr;
+    std::atomic<float>* rawSync = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvantaEditor)
 };

@@ -89,7 +89,7 @@ double SorvantaProcessor::getTailLengthSeconds() const { return 0.05; }
 bool SorvantaProcessor::acceptsMidi() const { return false; }
 bool SorvantaProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* SorvantaProcessor::createEditor() { return new SorvantaEditor (*this, parameters); }
+juce::AudioProcessorEditor* SorvantaProcessor::createEditor() { return new SorvantaEditor (*this); }
 bool SorvantaProcessor::hasEditor() const { return true; }
 
 int SorvantaProcessor::getNumPrograms() { return 1; }

@@ -195,4 +195,21 @@ TEST_P (HostedBundle, StateSavedByOneInstanceRestoresInAnother)
         EXPECT_NEAR (byName (*second, name)->getValue(), value, 1e-6f) << name;
 }
 
+// A host that opens the window gets it at the size stored in the project (900 x 350 fresh).
+TEST_P (HostedBundle, EditorOpensAtTheStoredSize)
+{
+    if (! isVst3())
+        GTEST_SKIP() << "the framework's LV2 host embeds the window through X, which needs a display";
+
+    auto plugin = load();
+    ASSERT_TRUE (plugin);
+    ASSERT_TRUE (plugin->hasEditor());
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditor());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 900);
+        EXPECT_EQ (window->getHeight(), 350);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (bundles), bundleName);

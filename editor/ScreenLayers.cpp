@@ -1,0 +1,202 @@
+// The screen's still layers and the composition of a frame from them and the light field.
+#include "editor/SorvantaScreen.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sorvanta
+{
+namespace
+{
+    float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * x * x; }
+
+    // The light field lists red, green, blue; pictures keep the framework's byte order.
+    int colourOfByte (int byteIndex) noexcept
+    {
+        return byteIndex == juce::PixelRGB::indexR ? 0 : (byteIndex == juce::PixelRGB::indexG ? 1 : 2);
+    }
+
+    // Disc radius: the display's glass fills 90.8 % of the render square.
+    double discRadius (int size) noexcept { return 0.908 * size / 2.0; }
+}
+
+void SorvantaScreen::renderStillLayers (int N, float g)
+{
+    cachedSize = N;
+    cachedModel = displayedModel;
+    cachedFade = g;
+    output = juce::Image (juce::Image::RGB, N, N, true);
+
+    // The displayed model's voice markers, centred so that the middle 0.755 of the frame
+    // covers the disc.
+    juce::Image markers (juce::Image::ARGB, N, N, true);
+    if (voiceStrip.isValid())
+    {
+        const int c = voiceStrip.getHeight();
+        const auto frame = voiceStrip.getClippedImage ({ c * displayedModel, 0, c, c });
+        const double span = 0.908 * N / 0.755;
+        const float d = (float) (span / c);
+        const float e = (float) ((N - span) / 2.0);
+        juce::Graphics mg (markers);
+        mg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        mg.drawImageTransformed (frame, juce::AffineTransform::scale (d).translated (e, e));
+    }
+
+    const double R = discRadius (N);
+    const double half = N / 2.0;
+    const juce::Image::BitmapData markerPixels (markers, juce::Image::BitmapData::readOnly);
+
+    // Per colour channel: what the rim darkens towards (a deep blue).
+    double target[3];
+    target[juce::PixelRGB::indexR] = 1.5;
+    target[juce::PixelRGB::indexG] = 3.1;
+    target[juce::PixelRGB::indexB] = 7.7;
+
+    // All three layers start as the background, drawn once; then each pixel of the disc is
+    // worked out once and written to the three layers.
+    layers[0] = juce::Image (juce::Image::RGB, N, N, true);
+    if (background.isValid())
+    {
+        juce::Graphics lg (layers[0]);
+        lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        lg.drawImage (background, 0, 0, N, N, 0, 0, background.getWidth(), background.getHeight());
+    }
+    layers[1] = layers[0].createCopy();
+    layers[2] = layers[0].createCopy();
+
+    // Layers 1 and 2 darken towards the rim and show the markers brighter.
+    struct LayerTone
+    {
+        double h, Cm, Em;
+    };
+    std::array<LayerTone, 3> tones;
+    for (int L = 0; L < 3; ++L)
+    {
+        const double h = 0.39 * L;
+        tones[(size_t) L] = { h, (1.9 * h + 0.35) * 0.45 * g, 0.75 * h + 0.75 };
+    }
+
+    const juce::Image::BitmapData pixels0 (layers[0], juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData pixels1 (layers[1], juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData pixels2 (layers[2], juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData* layerPixels[3] = { &pixels0, &pixels1, &pixels2 };
+
+    for (int j = 0; j < N; ++j)
+    {
+        const double dy = (j + 0.5 - half) / R;
+        const auto* markerRow = markerPixels.getLinePointer (j);
+        for (int i = 0; i < N; ++i)
+        {
+            const double dx = (i + 0.5 - half) / R;
+            const double t = std::sqrt (dx * dx + dy * dy);
+            if (t >= 1.0)
+                continue;
+
+            const double u = juce::jlimit (0.0, 1.0, (t - 0.25) / 0.75);
+            const double rim = smoothstep ((float) u) * 0.85 * std::min ((1.0 - t) * R * 0.5, 1.0);
+            const auto* marker = reinterpret_cast<const juce::PixelARGB*> (markerRow + i * markerPixels.pixelStride);
+            double markerValue[3];
+            markerValue[juce::PixelRGB::indexR] = marker->getRed();
+            markerValue[juce::PixelRGB::indexG] = marker->getGreen();
+            markerValue[juce::PixelRGB::indexB] = marker->getBlue();
+            const double markerAlpha = marker->getAlpha();
+
+            for (size_t L = 0; L < 3; ++L)
+            {
+                const auto& tone = tones[L];
+                const double B = rim * tone.h;
+                const double Dm = 1.0 - std::min (markerAlpha * tone.Cm / 255.0, 1.0);
+                auto* px = layerPixels[L]->getPixelPointer (i, j);
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    const double bg = px[ch];
+                    const double value = ((target[ch] - bg) * B + bg) * Dm + markerValue[ch] * tone.Cm * tone.Em;
+                    px[ch] = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (value));
+                }
+            }
+        }
+    }
+
+    // Cell coordinates of each pixel column (and row): the 96 cells span the disc's diameter.
+    for (int i = 0; i < N; ++i)
+    {
+        const double gp = juce::jlimit (0.0, 94.996, (((i + 0.5 - half) / R) + 1.0) * 0.5 * gridCells - 0.5);
+        gridIndex[(size_t) i] = (int) gp;
+        gridFraction[(size_t) i] = (float) (gp - gridIndex[(size_t) i]);
+    }
+}
+
+void SorvantaScreen::composeFrame()
+{
+    if (! output.isValid())
+        return;
+
+    const int N = output.getWidth();
+    const float a = juce::jlimit (0.0f, 1.0f, activity);
+    const bool upperPair = 2.0f * a >= 1.0f;
+    const auto& lower = layers[upperPair ? 1u : 0u];
+    const auto& upper = layers[upperPair ? 2u : 1u];
+    const float b = upperPair ? 2.0f * a - 1.0f : 2.0f * a;
+    const bool lit = activity > 0.0f;
+
+    if (lit)
+        shadeGrid();
+
+    const juce::Image::BitmapData out (output, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData lo (lower, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData up (upper, juce::Image::BitmapData::readOnly);
+    const double R = discRadius (N);
+    const double half = N / 2.0;
+    const size_t rowBytes = (size_t) N * (size_t) out.pixelStride;
+
+    // Light-field values of the current row, interpolated vertically, per cell column.
+    std::array<float, gridCells * valuesPerCell> rowValues;
+    static constexpr float dither[2][2] = { { 0.125f, 0.625f }, { 0.875f, 0.375f } };
+
+    for (int j = 0; j < N; ++j)
+    {
+        auto* dst = out.getLinePointer (j);
+        const auto* loRow = lo.getLinePointer (j);
+        std::memcpy (dst, loRow, rowBytes);
+
+        const double dy = j + 0.5 - half;
+        if (! lit || std::abs (dy) >= R)
+            continue;
+
+        const double w = std::sqrt (R * R - dy * dy);
+        const int E = std::max ((int) (half - w), 0);
+        const int C = std::min ((int) (w + half) + 1, N - 1);
+
+        const int cellRow = gridIndex[(size_t) j];
+        const float fy = gridFraction[(size_t) j];
+        const float* above = shadingGrid.data() + (size_t) cellRow * gridCells * valuesPerCell;
+        const float* below = above + gridCells * valuesPerCell;
+        const int firstCell = gridIndex[(size_t) E];
+        const int lastCell = std::min (gridIndex[(size_t) C] + 1, gridCells - 1);
+        for (int k = firstCell * valuesPerCell; k < (lastCell + 1) * valuesPerCell; ++k)
+            rowValues[(size_t) k] = above[k] + (below[k] - above[k]) * fy;
+
+        const auto* upRow = up.getLinePointer (j);
+        const float* rowDither = dither[j & 1];
+        for (int x = E; x < C; ++x)
+        {
+            const int cell = gridIndex[(size_t) x];
+            const float fx = gridFraction[(size_t) x];
+            const float* left = rowValues.data() + cell * valuesPerCell;
+            const float* right = left + valuesPerCell;
+            const float d = rowDither[x & 1];
+            const int offset = x * out.pixelStride;
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const int c = colourOfByte (ch);
+                const float mul = left[c] + (right[c] - left[c]) * fx;
+                const float add = left[c + 3] + (right[c + 3] - left[c + 3]) * fx;
+                const float l = loRow[offset + ch];
+                const float value = (l + ((float) upRow[offset + ch] - l) * b) * mul + add + d;
+                dst[offset + ch] = (juce::uint8) juce::jlimit (0, 255, (int) value);
+            }
+        }
+    }
+}
+
+} // namespace sorvanta

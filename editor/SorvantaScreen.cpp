@@ -1,0 +1,129 @@
+#include "editor/SorvantaScreen.h"
+
+#include "editor/Artwork.h"
+#include "processor/SorvantaProcessor.h"
+
+#include <cmath>
+
+namespace sorvanta
+{
+namespace
+{
+    int modelIndex (const std::atomic<float>* raw) noexcept
+    {
+        return juce::jlimit (0, numModels - 1, (int) raw->load (std::memory_order_relaxed));
+    }
+
+    // Every step below uses this fixed time step, whatever the timer's real interval.
+    constexpr float tickSeconds = 1.0f / 30.0f;
+}
+
+SorvantaScreen::SorvantaScreen (SorvantaProcessor& processorToShow)
+    : voiceStrip (artwork::load (artwork::Picture::modelVoiceStrip)),
+      processor (processorToShow)
+{
+    rawOn = processor.parameters.getRawParameterValue (ParamID::on);
+    rawModel = processor.parameters.getRawParameterValue (ParamID::model);
+    rawDepth = processor.parameters.getRawParameterValue (ParamID::depth);
+
+    setInterceptsMouseClicks (false, false);
+    setOpaque (true);
+    processor.meteringEnabled.store (true);
+    displayedModel = modelIndex (rawModel);
+    startTimer (33);
+}
+
+SorvantaScreen::~SorvantaScreen()
+{
+    stopTimer();
+    processor.meteringEnabled.store (false);
+}
+
+void SorvantaScreen::setBackground (const juce::Image& picture)
+{
+    background = picture;
+    cachedSize = 0;
+}
+
+void SorvantaScreen::timerCallback()
+{
+    if (advance())
+        repaint (discArea());
+}
+
+juce::Rectangle<int> SorvantaScreen::discArea() const
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float u = 0.908f * w + 2.0f;
+    return juce::Rectangle<float> (w * 0.5f - u * 0.5f, h * 0.5f - u * 0.5f, u, u).getSmallestIntegerContainer();
+}
+
+bool SorvantaScreen::advance()
+{
+    // Power: a smoothed switch, so turning the effect off fades the display.
+    const float onTarget = rawOn->load (std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f;
+    onAmount += (onTarget - onAmount) * 0.2f;
+    if (std::abs (onTarget - onAmount) < 0.005f)
+        onAmount = onTarget;
+
+    // Level envelope: fast attack from -36 dBFS (dark) to -6 dBFS (full), slow release.
+    const float peak = processor.takePeakLevel();
+    const float dB = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -100.0f) : -100.0f;
+    const float target = juce::jlimit (0.0f, 1.0f, (dB + 36.0f) / 30.0f) * onAmount;
+    if (target > activity)
+        activity += (target - activity) * 0.5f;
+    else
+        activity *= 0.95f;
+    if (activity < 0.003f)
+        activity = 0.0f;
+
+    // Model change: fade the model's lights out, switch, fade them in again.
+    const float fadeBefore = modelFade;
+    const int model = modelIndex (rawModel);
+    if (model != displayedModel)
+    {
+        modelFade -= 0.2f;
+        if (modelFade <= 0.0f)
+        {
+            modelFade = 0.0f;
+            displayedModel = model;
+        }
+    }
+    else
+    {
+        modelFade = std::min (modelFade + 0.12f, 1.0f);
+    }
+
+    if (activity > 0.0f)
+    {
+        smoothedDepth += (rawDepth->load (std::memory_order_relaxed) - smoothedDepth) * 0.2f;
+        smoothedLfoA += (processor.getDisplayLfoA() - smoothedLfoA) * 0.45f;
+        smoothedLfoB += (processor.getDisplayLfoB() - smoothedLfoB) * 0.45f;
+        const float rate = std::pow (std::max (processor.getDisplayRateHz(), 0.05f), 0.4f);
+        pulsePhase = std::fmod (pulsePhase + rate * 2.63893771f * tickSeconds, 12.566371f);
+        orbitPhase = std::fmod (orbitPhase + rate * 0.22f * 6.28318548f * tickSeconds, 376.991119f);
+    }
+
+    const bool repaintNeeded = activity > 0.0f || wasActive || ! juce::exactlyEqual (modelFade, fadeBefore);
+    wasActive = activity > 0.0f;
+    return repaintNeeded;
+}
+
+void SorvantaScreen::paint (juce::Graphics& g)
+{
+    const float scale = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int size = juce::jlimit (1, maxRenderSize, juce::roundToInt ((float) getWidth() * scale));
+
+    const float x = juce::jlimit (0.0f, 1.0f, modelFade);
+    const float fade = (3.0f - 2.0f * x) * x * x;
+    if (size != cachedSize || displayedModel != cachedModel || ! juce::exactlyEqual (fade, cachedFade))
+        renderStillLayers (size, fade);
+
+    composeFrame();
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    if (! g.isClipEmpty() && output.isValid())
+        g.drawImage (output, 0, 0, getWidth(), getHeight(), 0, 0, output.getWidth(), output.getHeight());
+}
+
+} // namespace sorvanta

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace sorvanta
+{
+class SorvantaProcessor;
+
+// The round animated display in the middle of the window. It shows the selected model's
+// voices as lights that brighten with the input level and move with the oscillator, and
+// rests on a still picture when the input is silent or the effect is off.
+//
+// A frame is composed, at most 480 x 480 pixels, from three still layers (rendered only when
+// the size, the model or the model fade changes) and a 96 x 96 light field scaled up over the
+// disc. The 33 ms timer stops repainting entirely while the display is idle.
+class SorvantaScreen final : public juce::Component, private juce::Timer
+{
+public:
+    explicit SorvantaScreen (SorvantaProcessor& processorToShow);
+    ~SorvantaScreen() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // The editor's own painting behind the screen, at twice the screen's size; given after
+    // every layout. Forces the still layers to be rendered again.
+    void setBackground (const juce::Image& picture);
+
+    static constexpr int gridCells = 96;
+    static constexpr int maxRenderSize = 480;
+    static constexpr int valuesPerCell = 6; // red, green, blue multipliers; red, green, blue additions
+
+private:
+    friend struct ScreenProbe;
+
+    void timerCallback() override;
+
+    // One timer tick of animation state; true when the frame must be repainted.
+    bool advance();
+    juce::Rectangle<int> discArea() const;
+
+    void renderStillLayers (int size, float fade);
+    void composeFrame();
+
+    // The light field: per-model planes, and the per-frame grid built from them.
+    void computePlanes();
+    void shadeGrid();
+
+    juce::Image voiceStrip;
+    SorvantaProcessor& processor;
+    std::array<float, gridCells * gridCells * valuesPerCell> shadingGrid {};
+    std::array<int, maxRenderSize> gridIndex {};
+    std::array<float, maxRenderSize> gridFraction {};
+    std::vector<float> planes;
+    juce::Image background;
+    juce::Image output;
+    std::array<juce::Image, 3> layers;
+    float cachedFade = -1.0f;
+    int cachedModel = -1;
+    int planesModel = -1;
+    int cachedSize = 0;
+    int displayedModel = 0;
+    bool wasActive = false;
+    float activity = 0.0f;
+    float orbitPhase = 0.6f;
+    float onAmount = 1.0f;
+    float modelFade = 1.0f;
+    float smoothedDepth = 0.5f;
+    float pulsePhase = 0.0f;
+    float smoothedLfoA = 0.0f, smoothedLfoB = 0.0f;
+
+    std::atomic<float>* rawOn = nullptr;
+    std::atomic<float>* rawModel = nullptr;
+    std::atomic<float>* rawDepth = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvantaScreen)
+};
+
+} // namespace sorvanta

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "editor/Look.h"
+#include "editor/SorvantaEditor.h"
+#include "editor/SorvantaScreen.h"
+
+namespace sorvanta
+{
+// Access to the editor's private parts for tests and benchmarks.
+struct EditorProbe
+{
+    explicit EditorProbe (juce::AudioProcessorEditor& e) : editor (dynamic_cast<SorvantaEditor&> (e)) {}
+
+    void poll() { editor.timerCallback(); }
+    int pollInterval() const { return editor.getTimerInterval(); }
+
+    Look& look() { return editor.look; }
+    SorvantaScreen& screen() { return editor.screen; }
+    juce::Slider& speedSlider() { return editor.speedSlider; }
+    juce::Slider& depthSlider() { return editor.depthSlider; }
+    juce::Label& speedLabel() { return editor.speedLabel; }
+    juce::Label& depthLabel() { return editor.depthLabel; }
+    juce::Label& versionLabel() { return editor.versionLabel; }
+    juce::ImageButton& powerButton() { return editor.powerButton; }
+    juce::TextButton& vintageButton() { return editor.vintageButton; }
+    juce::TextButton& modelButton (int i) { return editor.modelButtons[(size_t) i]; }
+    juce::Rectangle<int> panelArea() const { return editor.panelArea; }
+    juce::Rectangle<int> screenArea() const { return editor.screenArea.getBounds(); }
+    juce::Rectangle<int> logoBounds() const { return editor.logoBounds; }
+    int bezelThickness() const { return editor.bezelThickness; }
+    const juce::Image& screenSnapshot() const { return editor.screenSnapshot; }
+    const juce::Image& logoImage() const { return editor.logoImage; }
+    const juce::Image& panelTexture() const { return editor.panelTexture; }
+    const juce::Image& screenBezel() const { return editor.screenBezel; }
+
+    SorvantaEditor& editor;
+};
+
+struct ScreenProbe
+{
+    explicit ScreenProbe (SorvantaScreen& s) : screen (s) {}
+
+    // One timer tick; true when it asked for a repaint.
+    bool tick() { return screen.advance(); }
+    int tickInterval() const { return screen.getTimerInterval(); }
+
+    float activity() const { return screen.activity; }
+    void setActivity (float a) { screen.activity = a; }
+    float modelFade() const { return screen.modelFade; }
+    int displayedModel() const { return screen.displayedModel; }
+    int renderSize() const { return screen.cachedSize; }
+    const juce::Image& output() const { return screen.output; }
+    const juce::Image& layer (int i) const { return screen.layers[(size_t) i]; }
+    const juce::Image& voiceStrip() const { return screen.voiceStrip; }
+    juce::Rectangle<int> repaintArea() const { return screen.discArea(); }
+
+    SorvantaScreen& screen;
+};
+
+struct LookProbe
+{
+    explicit LookProbe (Look& l) : look (l) {}
+
+    std::vector<juce::Image> pictures() const
+    {
+        return { look.knobBody, look.knobRing, look.pillButtonOff, look.pillButtonOn, look.roundButtonOff,
+                 look.roundButtonOn, look.largePillButtonOff, look.largePillButtonOn };
+    }
+
+    Look& look;
+};
+
+} // namespace sorvanta
