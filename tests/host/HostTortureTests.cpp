@@ -3,12 +3,13 @@
 // smaller and larger than prepared, prepare repeated at changing rates, random automation of
 // every parameter every block, bypass toggling and resets in the middle of playback.
 //
-// The bound on the output: the input stays within full scale and the delay line's write
-// saturates at 1/k <= 4, so a healthy engine stays within a few times full scale. The loudest
-// sample measured over all of this is about 3.2, from full-scale square waves whose edges ring
-// in the output filters while the automation sits on the hottest settings. Eight (+18 dBFS)
-// leaves room for that while catching what actually goes wrong at a bad rate or after a bad
-// reset: a circuit or interpolation that runs away grows without limit.
+// The bound on the output: the input stays within full scale. The chorus adds a dry and a wet
+// path that are each close to unity, so where a square wave's edges line up in both the sum
+// reaches twice the input, and the circuits' low-pass filters overshoot on top of that: a
+// square wave alone gives peaks of 2 to 3.5 times its level, depending on model and depth (the
+// largest measured here under random automation is about 3.2). Eight (+18 dBFS) leaves room for
+// that while catching what actually goes wrong at a bad rate or after a bad reset: a circuit or
+// interpolation that runs away grows without limit.
 
 #include "PluginLoader.h"
 
