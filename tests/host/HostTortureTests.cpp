@@ -12,6 +12,7 @@
 // interpolation that runs away grows without limit.
 
 #include "PluginLoader.h"
+#include "support/BuiltBundles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,7 @@ using namespace sorvanta::render;
 
 namespace
 {
-struct Bundle
-{
-    const char* format;
-    const char* path;
-    // VST3 forbids blocks above the size announced in setupProcessing, and the framework's VST3
-    // wrapper copies input into a scratch buffer of exactly that size, so a larger block would
-    // overrun it before our code runs. Larger blocks are played through LV2 and, in the
-    // processor's own tests, directly.
-    bool blocksMayExceedPrepared;
-};
-
-void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
-
-const Bundle bundles[] = { { "VST3", SORVANTA_VST3_BUNDLE, false }, { "LV2", SORVANTA_LV2_BUNDLE, true } };
+using sorvanta::testing::Bundle;
 
 constexpr float outputBound = 8.0f;
 
@@ -195,5 +183,5 @@ TEST_P (HostTorture, MonoBusesSurviveTheSameTreatment)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostTorture, testing::ValuesIn (bundles),
-                          [] (const testing::TestParamInfo<Bundle>& info) { return std::string (info.param.format); });
+INSTANTIATE_TEST_SUITE_P (Formats, HostTorture, testing::ValuesIn (sorvanta::testing::builtBundles),
+                          sorvanta::testing::bundleName);

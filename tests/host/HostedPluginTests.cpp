@@ -1,4 +1,5 @@
 #include "PluginLoader.h"
+#include "support/BuiltBundles.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,8 @@ using namespace sorvanta::render;
 
 namespace
 {
-struct Bundle
-{
-    const char* format;
-    const char* path;
-};
-
-void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
-
-const Bundle bundles[] = { { "VST3", SORVANTA_VST3_BUNDLE }, { "LV2", SORVANTA_LV2_BUNDLE } };
-
-std::string bundleName (const testing::TestParamInfo<Bundle>& info) { return info.param.format; }
+using sorvanta::testing::Bundle;
+using sorvanta::testing::bundleName;
 
 struct ParameterRow
 {
@@ -212,4 +204,4 @@ TEST_P (HostedBundle, EditorOpensAtTheStoredSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (bundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (sorvanta::testing::builtBundles), bundleName);

@@ -5,6 +5,7 @@
 
 #include "AllocationCounter.h"
 #include "PluginLoader.h"
+#include "support/BuiltBundles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,8 @@ using allocation_counter::ScopedAllocationCount;
 
 namespace
 {
-struct Bundle
-{
-    const char* format;
-    const char* path;
-};
+using sorvanta::testing::Bundle;
 
-void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
-
-const Bundle bundles[] = { { "VST3", SORVANTA_VST3_BUNDLE }, { "LV2", SORVANTA_LV2_BUNDLE } };
 
 class HostedAllocation : public testing::TestWithParam<Bundle>
 {
@@ -67,5 +61,5 @@ TEST_P (HostedAllocation, AutomatedProcessingNeverAllocates)
     EXPECT_EQ (allocations, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedAllocation, testing::ValuesIn (bundles),
-                          [] (const testing::TestParamInfo<Bundle>& info) { return std::string (info.param.format); });
+INSTANTIATE_TEST_SUITE_P (Formats, HostedAllocation, testing::ValuesIn (sorvanta::testing::builtBundles),
+                          sorvanta::testing::bundleName);

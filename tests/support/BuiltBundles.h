@@ -1,0 +1,29 @@
+#pragma once
+
+// The plug-in bundles this build made, for tests that load them through the framework's
+// hosting. The paths come from the build (sorvanta_add_hosted_test in tests/CMakeLists.txt).
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace sorvanta::testing
+{
+struct Bundle
+{
+    const char* format;
+    const char* path;
+    // VST3 forbids blocks above the size announced in setupProcessing, and the framework's VST3
+    // wrapper copies input into a scratch buffer of exactly that size, so a larger block would
+    // overrun it before our code runs. Larger blocks are played through LV2 and, in the
+    // processor's own tests, directly.
+    bool blocksMayExceedPrepared;
+};
+
+inline void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
+
+inline const Bundle builtBundles[] = { { "VST3", SORVANTA_VST3_BUNDLE, false }, { "LV2", SORVANTA_LV2_BUNDLE, true } };
+
+inline std::string bundleName (const ::testing::TestParamInfo<Bundle>& info) { return info.param.format; }
+} // namespace sorvanta::testing
