@@ -76,10 +76,11 @@ TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
         }
     });
 
-    // The message thread: restore the project and reopen the window, over and over.
+    // The message thread: restore the project and reopen the window, over and over, for at
+    // least a second and a half and at least ten windows (a sanitizer build is far slower).
     const auto until = juce::Time::getMillisecondCounter() + 1500;
     int editorsOpened = 0;
-    while (juce::Time::getMillisecondCounter() < until)
+    while (juce::Time::getMillisecondCounter() < until || editorsOpened < 10)
     {
         p.setStateInformation (savedProject.getData(), (int) savedProject.getSize());
         std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
@@ -98,5 +99,4 @@ TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
 
     EXPECT_FALSE (nonFinite.load());
     EXPECT_GT (blocks.load(), 100);
-    EXPECT_GT (editorsOpened, 10);
 }
