@@ -96,6 +96,14 @@ void shadeCells (const ModelShape& model, const FrameState& frame, const float* 
     constexpr float beamWeight[3] = { 0.95f, 1.5f, 1.8f };
     constexpr float tint[3] = { 0.003f, 0.007f, 0.022f };
 
+    float cellXs[gridSide];
+    for (int c = 0; c < gridSide; ++c)
+        cellXs[c] = ((float) c + 0.5f) / 48.0f - 1.0f;
+
+    // A row at a time, into one array per value, so that the loop over the cells of a row
+    // runs on vector registers; then interleaved into the grid's cell order.
+    float rowValues[valuesPerCell][gridSide];
+
     for (int r = 0; r < gridSide; ++r)
     {
         const float y = 1.0f - ((float) r + 0.5f) / 48.0f;
@@ -103,13 +111,14 @@ void shadeCells (const ModelShape& model, const FrameState& frame, const float* 
         for (int j = 0; j < 3; ++j)
             sparkDy[j] = (y - k.sparkY[j]) * (y - k.sparkY[j]);
 
+        const int row = r * gridSide;
         for (int c = 0; c < gridSide; ++c)
         {
-            const int i = r * gridSide + c;
-            const float x = ((float) c + 0.5f) / 48.0f - 1.0f;
+            const int i = row + c;
 
+            // Voices a model does not have weigh 0 and have brightness 0.
             float L = 0.0f;
-            for (int v = 0; v < k.voices; ++v)
+            for (int v = 0; v < maxVoices; ++v)
                 L += k.voice[v] * P[voiceWeight + v][i];
 
             // Swirl: the folded spiral turned by the orbit and bent by the one-fold spiral.
@@ -130,7 +139,7 @@ void shadeCells (const ModelShape& model, const FrameState& frame, const float* 
             const float g1 = (1.0f - 0.72f * inside) * a1;
             const float am = (0.85f * X * radial + 0.5f * L + 0.12f) * g1 + 0.16f * a2 * (0.7f * X + 0.3f);
             const float bN = 0.5f * std::max (X - 0.75f, 0.0f) * g1 * radial
-                              + 0.32f * (0.9f * L + 0.1f) * P[boxRim][i] * radial;
+                             + 0.32f * (0.9f * L + 0.1f) * P[boxRim][i] * radial;
 
             const float H = P[beamPulse][i] + k.pulseCos[0] * P[beamPulse + 1][i] - k.pulseSin[0] * P[beamPulse + 2][i]
                             + k.pulseCos[1] * P[beamPulse + 3][i] - k.pulseSin[1] * P[beamPulse + 4][i]
@@ -140,7 +149,7 @@ void shadeCells (const ModelShape& model, const FrameState& frame, const float* 
             float spark = 0.0f;
             for (int j = 0; j < 3; ++j)
             {
-                const float dx = x - k.sparkX[j];
+                const float dx = cellXs[c] - k.sparkX[j];
                 spark += fastDecay (69.44444f * (dx * dx + sparkDy[j]));
             }
 
@@ -158,15 +167,19 @@ void shadeCells (const ModelShape& model, const FrameState& frame, const float* 
             const float keep = 1.0f - act3;
             const float o = 1.0f - 0.6f * (1.0f - fastDecay (1.8f * act2 * G));
 
-            float* out = grid + (size_t) i * valuesPerCell;
             for (int ch = 0; ch < 3; ++ch)
             {
                 const float T = 1.0f - fastDecay ((glowWeight[ch] * G + beamWeight[ch] * Bv) * aS);
                 const float q = (1.0f - T) * o;
-                out[ch] = keep * q;
-                out[ch + 3] = 255.0f * (T + tint[ch] * act3 * q);
+                rowValues[ch][c] = keep * q;
+                rowValues[ch + 3][c] = 255.0f * (T + tint[ch] * act3 * q);
             }
         }
+
+        float* out = grid + (size_t) row * valuesPerCell;
+        for (int c = 0; c < gridSide; ++c)
+            for (int v = 0; v < valuesPerCell; ++v)
+                out[c * valuesPerCell + v] = rowValues[v][c];
     }
 }
 

@@ -62,6 +62,12 @@ struct ScreenProbe
 
     // The light field.
     void shade() { screen.shadeGrid(); }
+    // The planes of a model, as the first frame after switching to it computes them.
+    void computePlanes (int model)
+    {
+        screen.displayedModel = model;
+        screen.computePlanes();
+    }
     int planesModel() const { return screen.planesModel; }
     std::vector<float>& planes() { return screen.planes; }
     const float* shadingCell (int row, int column) const
