@@ -62,6 +62,7 @@ struct ScreenProbe
 
     // The light field.
     void shade() { screen.shadeGrid(); }
+    void compose() { screen.composeFrame(); }
     // The planes of a model, as the first frame after switching to it computes them.
     void computePlanes (int model)
     {
