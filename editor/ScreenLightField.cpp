@@ -5,6 +5,8 @@
 
 #include "editor/LightShading.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace sorvanta
 {
 static_assert (SorvantaScreen::gridCells == light::gridSide);
@@ -23,6 +25,9 @@ void SorvantaScreen::shadeGrid()
     if (planesModel != displayedModel)
         computePlanes();
 
+    // Far from the boxes and beams the falloffs underflow; subnormal arithmetic would make a
+    // frame several times slower for no visible difference.
+    const juce::ScopedNoDenormals noDenormals;
     const light::FrameState frame { modelFade, activity, smoothedDepth, orbitPhase,
                                     pulsePhase, smoothedLfoA, smoothedLfoB };
     light::shadeCells (light::modelShapes[(size_t) displayedModel], frame, planes.data(), shadingGrid.data());

@@ -125,9 +125,13 @@ TEST_F (LightFieldFixture, VoiceWeightsSumToOneAndEachVoiceOwnsItsBox)
                 {
                     const float w = plane (light::voiceWeight + i, { r, c });
                     if (i < n)
+                    {
                         sum += w;
+                    }
                     else
+                    {
                         ASSERT_EQ (w, 0.0f) << "model " << model << " voice " << i << " cell " << r << "," << c;
+                    }
                 }
                 ASSERT_NEAR (sum, 1.0, 1e-5) << "model " << model << " cell " << r << "," << c;
             }
@@ -167,7 +171,9 @@ TEST_F (LightFieldFixture, WithoutActivityOrDuringTheModelSwitchTheFieldIsNeutra
                 for (int col = 0; col < cells; ++col)
                 {
                     const float* v = probe.shadingCell (r, col);
-                    const bool same = v[0] == 1.0f && v[1] == 1.0f && v[2] == 1.0f && v[3] == 0.0f && v[4] == 0.0f && v[5] == 0.0f;
+                    bool same = true;
+                    for (int k = 0; k < 6; ++k)
+                        same = same && juce::exactlyEqual (v[k], k < 3 ? 1.0f : 0.0f);
                     changed += same ? 0 : 1;
                 }
             }
@@ -246,7 +252,9 @@ TEST_F (LightFieldFixture, PlanesAreComputedOnceAfterAModelSwitchAndNeverForARes
         probe.setActivity (0.8f);
         paint();
         if (probe.displayedModel() != 3)
+        {
             EXPECT_EQ (planes[0], mark) << "still fading out";
+        }
     }
     EXPECT_EQ (probe.planesModel(), 3);
     EXPECT_NE (planes[0], mark);
@@ -313,7 +321,9 @@ TEST_F (LightFieldFixture, ALitFrameChangesOnlyTheDiscAndLightsEveryVoiceBox)
             const int boxBlue = frame.getPixelAt (box.x, box.y).getBlue();
             EXPECT_GT (boxBlue, resting.getPixelAt (box.x, box.y).getBlue() + 40) << "model " << model << " box at " << centre.toString();
             if (model < 2)
+            {
                 EXPECT_LT (frame.getPixelAt (gap.x, gap.y).getBlue(), boxBlue - 60) << "model " << model << " gap after " << centre.toString();
+            }
         }
     }
 }
