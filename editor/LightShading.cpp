@@ -31,6 +31,8 @@ namespace
         k.beam = D * 0.45f * (float) m.symmetry;
         k.cR = std::cos (2.0f * f.orbitPhase);
         k.sR = std::sin (2.0f * f.orbitPhase);
+        // The facing pair has room for livelier sparks, stronger pulses and brighter beam
+        // cores than the crowded rings.
         const float cA = 0.5f + 0.5f * std::cos (f.pulsePhase);
         if (n == 2)
         {
