@@ -110,6 +110,32 @@ TEST_F (LightFieldFixture, VoiceBoxesSitOnTheModelsMarkers)
     EXPECT_NEAR (plane (light::boxDistance, middle), 0.322 - 0.182 - std::abs (light::cellX (48)), 1e-6);
 }
 
+TEST_F (LightFieldFixture, EveryBoxCentreLiesOnAMarkerOfTheModelsArtwork)
+{
+    // Each model's frame in the strip is square; its middle 0.755 spans the disc.
+    const auto& strip = probe.voiceStrip();
+    ASSERT_TRUE (strip.isValid());
+    const int c = strip.getHeight();
+    const double discHalf = 0.755 * c / 2.0;
+    for (int model = 0; model < numModels; ++model)
+    {
+        for (auto centre : boxCentres (model))
+        {
+            const int x = model * c + (int) (c / 2.0 + centre.x * discHalf);
+            const int y = (int) (c / 2.0 - centre.y * discHalf);
+            EXPECT_GT (strip.getPixelAt (x, y).getAlpha(), 128) << "model " << model << " box at " << centre.toString();
+
+            // Half-way round to the next box there is no marker.
+            const auto gap = centre.rotatedAboutOrigin (juce::MathConstants<double>::pi / light::modelShapes[(size_t) model].voices);
+            const int gx = model * c + (int) (c / 2.0 + gap.x * discHalf);
+            const int gy = (int) (c / 2.0 - gap.y * discHalf);
+            EXPECT_LT (strip.getPixelAt (gx, gy).getAlpha(), 128) << "model " << model << " gap after " << centre.toString();
+        }
+        // The middle of the disc carries no marker.
+        EXPECT_LT (strip.getPixelAt (model * c + c / 2, c / 2).getAlpha(), 128) << "model " << model;
+    }
+}
+
 TEST_F (LightFieldFixture, VoiceWeightsSumToOneAndEachVoiceOwnsItsBox)
 {
     for (int model = 0; model < numModels; ++model)
