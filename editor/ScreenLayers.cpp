@@ -1,6 +1,7 @@
 // The screen's still layers and the composition of a frame from them and the light field.
 #include "editor/SorvantaScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -148,10 +149,19 @@ void SorvantaScreen::composeFrame()
     const double R = discRadius (N);
     const double half = N / 2.0;
     const size_t rowBytes = (size_t) N * (size_t) out.pixelStride;
+    jassert (out.pixelStride == 3 && lo.pixelStride == 3 && up.pixelStride == 3);
 
-    // Light-field values of the current row, interpolated vertically, per cell column.
+    // Light-field values of the current row, interpolated vertically, per cell column; then
+    // per byte of the row: multiplier, addition, and the ordered 2 x 2 dither.
     std::array<float, gridCells * valuesPerCell> rowValues;
+    std::array<float, maxRenderSize * 3> byteMul, byteAdd;
     static constexpr float dither[2][2] = { { 0.125f, 0.625f }, { 0.875f, 0.375f } };
+    std::array<std::array<float, maxRenderSize * 3>, 2> byteDither;
+    if (lit)
+        for (size_t parity = 0; parity < 2; ++parity)
+            for (size_t x = 0; x < (size_t) N; ++x)
+                for (size_t ch = 0; ch < 3; ++ch)
+                    byteDither[parity][x * 3 + ch] = dither[parity][x & 1];
 
     for (int j = 0; j < N; ++j)
     {
@@ -176,25 +186,32 @@ void SorvantaScreen::composeFrame()
         for (int k = firstCell * valuesPerCell; k < (lastCell + 1) * valuesPerCell; ++k)
             rowValues[(size_t) k] = above[k] + (below[k] - above[k]) * fy;
 
-        const auto* upRow = up.getLinePointer (j);
-        const float* rowDither = dither[j & 1];
+        // First the light-field values of every byte of the row (horizontal interpolation,
+        // a gather per pixel), then one straight pass over the bytes that the compiler runs on
+        // vector registers.
         for (int x = E; x < C; ++x)
         {
             const int cell = gridIndex[(size_t) x];
             const float fx = gridFraction[(size_t) x];
             const float* left = rowValues.data() + cell * valuesPerCell;
             const float* right = left + valuesPerCell;
-            const float d = rowDither[x & 1];
-            const int offset = x * out.pixelStride;
             for (int ch = 0; ch < 3; ++ch)
             {
                 const int c = colourOfByte (ch);
-                const float mul = left[c] + (right[c] - left[c]) * fx;
-                const float add = left[c + 3] + (right[c + 3] - left[c + 3]) * fx;
-                const float l = loRow[offset + ch];
-                const float value = (l + ((float) upRow[offset + ch] - l) * b) * mul + add + d;
-                dst[offset + ch] = (juce::uint8) juce::jlimit (0, 255, (int) value);
+                const auto byte = (size_t) (x * 3 + ch);
+                byteMul[byte] = left[c] + (right[c] - left[c]) * fx;
+                byteAdd[byte] = left[c + 3] + (right[c + 3] - left[c + 3]) * fx;
             }
+        }
+
+        const auto* upRow = up.getLinePointer (j);
+        const float* rowDither = byteDither[(size_t) (j & 1)].data();
+        for (int k = E * 3; k < C * 3; ++k)
+        {
+            const float l = loRow[k];
+            const float value = (l + ((float) upRow[k] - l) * b) * byteMul[(size_t) k] + byteAdd[(size_t) k] + rowDither[k];
+            // Limiting before the truncation gives the same byte as after it, without branches.
+            dst[k] = (juce::uint8) (int) std::clamp (value, 0.0f, 255.0f);
         }
     }
 }

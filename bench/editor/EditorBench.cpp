@@ -1,7 +1,9 @@
 // Window costs on the message thread: one frame of the lit screen at its largest render size
-// (it must stay well under the 33 ms tick; the budget is 4 ms), re-rendering the still layers
-// (each step of a model fade), and opening and closing the whole window, with the pictures
-// already decoded (any later window) and without (the first one).
+// (light field shading on 96 x 96 cells plus composition at 480 x 480; it must stay well under
+// the 33 ms tick, the budget is 2 ms), the light field's shading alone, its per-model planes
+// (once per model change; budget 20 ms), re-rendering the still layers (each step of a model
+// fade), and opening and closing the whole window, with the pictures already decoded (any
+// later window) and without (the first one).
 //
 //   build/bench/editor/sorvanta_editor_bench
 
@@ -53,7 +55,44 @@ void BM_ActiveScreenFrame (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_ActiveScreenFrame)->Arg (0)->Arg (60)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ActiveScreenFrame)->Arg (0)->Arg (60)->Arg (100)->Unit (benchmark::kMillisecond);
+
+// The light field of one frame, for each model (the argument), with the orbit and pulses
+// moving as they do on screen.
+void BM_ShadeGrid (benchmark::State& state)
+{
+    sorvanta::SorvantaProcessor processor;
+    processor.parameters.getParameter (sorvanta::ParamID::model)->setValueNotifyingHost ((float) state.range (0) / 3.0f);
+    sorvanta::SorvantaScreen screen (processor);
+    sorvanta::ScreenProbe probe (screen);
+    probe.setActivity (0.8f);
+    probe.shade(); // planes
+    float phase = 0.0f;
+    for (auto _ : state)
+    {
+        phase += 0.05f;
+        probe.setPhases (0.6f + phase, 2.0f * phase);
+        probe.shade();
+        benchmark::DoNotOptimize (probe.shadingCell (48, 48));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ShadeGrid)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+
+// The per-model planes, as computed at the first frame after a model change.
+void BM_ComputePlanes (benchmark::State& state)
+{
+    sorvanta::SorvantaProcessor processor;
+    sorvanta::SorvantaScreen screen (processor);
+    sorvanta::ScreenProbe probe (screen);
+    for (auto _ : state)
+    {
+        probe.computePlanes ((int) state.range (0));
+        benchmark::DoNotOptimize (probe.planes().data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ComputePlanes)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 
 void BM_StillLayers (benchmark::State& state)
 {

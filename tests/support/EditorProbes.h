@@ -54,6 +54,28 @@ struct ScreenProbe
     const juce::Image& voiceStrip() const { return screen.voiceStrip; }
     juce::Rectangle<int> repaintArea() const { return screen.discArea(); }
 
+    // Animation state as the timer would leave it.
+    void setModelFade (float f) { screen.modelFade = f; }
+    void setDepth (float d) { screen.smoothedDepth = d; }
+    void setLfo (float a, float b) { screen.smoothedLfoA = a, screen.smoothedLfoB = b; }
+    void setPhases (float orbit, float pulse) { screen.orbitPhase = orbit, screen.pulsePhase = pulse; }
+
+    // The light field.
+    void shade() { screen.shadeGrid(); }
+    void compose() { screen.composeFrame(); }
+    // The planes of a model, as the first frame after switching to it computes them.
+    void computePlanes (int model)
+    {
+        screen.displayedModel = model;
+        screen.computePlanes();
+    }
+    int planesModel() const { return screen.planesModel; }
+    std::vector<float>& planes() { return screen.planes; }
+    const float* shadingCell (int row, int column) const
+    {
+        return screen.shadingGrid.data() + (size_t) (row * SorvantaScreen::gridCells + column) * SorvantaScreen::valuesPerCell;
+    }
+
     SorvantaScreen& screen;
 };
 

@@ -1,0 +1,188 @@
+#include "editor/LightShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvanta::light
+{
+namespace
+{
+    float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * x * x; }
+    float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+
+    // Everything that is the same for every cell of a frame.
+    struct FrameConstants
+    {
+        float act, beam, cR, sR, wob, k1, k2, k3;
+        float voice[maxVoices] {};
+        float sparkX[3], sparkY[3];
+        float pulseCos[3], pulseSin[3];
+        StyleRow s;
+        float yScale;
+        int voices;
+    };
+
+    FrameConstants frameConstants (const ModelShape& m, const FrameState& f) noexcept
+    {
+        FrameConstants k {};
+        const int n = m.voices;
+        const float D = 0.15f + 0.85f * f.depth;
+        k.act = smoothstep (clamp01 (f.modelFade)) * f.activity * 0.78f;
+        k.beam = D * 0.45f * (float) m.symmetry;
+        k.cR = std::cos (2.0f * f.orbitPhase);
+        k.sR = std::sin (2.0f * f.orbitPhase);
+        // The facing pair has room for livelier sparks, stronger pulses and brighter beam
+        // cores than the crowded rings.
+        const float cA = 0.5f + 0.5f * std::cos (f.pulsePhase);
+        if (n == 2)
+        {
+            k.wob = (0.8f * cA + 0.45f) * 0.5f;
+            k.k1 = 1.25f, k.k2 = 2.2f, k.k3 = 0.55f;
+        }
+        else
+        {
+            k.wob = (0.35f * cA + 0.3f) * 0.5f;
+            k.k1 = 1.0f, k.k2 = 1.6f, k.k3 = 0.3f;
+        }
+
+        // The voices take turns to glow as the orbit turns; each one breathes with the
+        // oscillator output that drives its side, more so at greater depth.
+        const float twoPiF = (float) twoPi;
+        for (int i = 0; i < n; ++i)
+        {
+            const float lfo = i % 2 == 0 ? f.lfoA : f.lfoB;
+            const float breath = 1.0f + 0.25f * D * lfo;
+            const float slot = twoPiF * (float) i / (float) n;
+            const float turn = m.style == 2 ? std::cos (2.0f * f.orbitPhase - slot)
+                                            : std::cos ((float) m.symmetry * (slot + (float) m.firstAngle())
+                                                        + 2.0f * f.orbitPhase + 2.2f);
+            const float v = 0.5f + 0.5f * turn;
+            k.voice[i] = v * v * breath;
+        }
+
+        // Three sparks circling close to the centre at different speeds and directions.
+        constexpr float sparkSpeed[3] = { 0.6f, -0.8f, 0.6f };
+        for (int j = 0; j < 3; ++j)
+        {
+            const float a = sparkSpeed[j] * f.orbitPhase + twoPiF * (float) j / 3.0f;
+            const float r = 0.085f + 0.03f * std::sin (2.0f * (float) j + 0.7f * f.orbitPhase);
+            k.sparkX[j] = r * std::cos (a);
+            k.sparkY[j] = r * std::sin (a);
+        }
+
+        // Moving the beam pulses is a rotation of their harmonics.
+        for (int h = 1; h <= 3; ++h)
+        {
+            k.pulseCos[h - 1] = std::cos (1.5f * (float) h * f.pulsePhase);
+            k.pulseSin[h - 1] = std::sin (1.5f * (float) h * f.pulsePhase);
+        }
+
+        k.s = styleRows[(size_t) m.style];
+        k.yScale = m.yScale;
+        k.voices = n;
+        return k;
+    }
+}
+
+void shadeCells (const ModelShape& model, const FrameState& frame, const float* planes, float* grid) noexcept
+{
+    const FrameConstants k = frameConstants (model, frame);
+    const auto& s = k.s;
+    const float* P[numPlanes];
+    for (int p = 0; p < numPlanes; ++p)
+        P[p] = planes + (size_t) p * cellCount;
+
+    // Per colour: response to the glow, to the beams and pulses, and the tint of the dimmed
+    // surround. Blue has the largest weights, so the light saturates through blue to white.
+    constexpr float glowWeight[3] = { 0.14f, 0.55f, 1.55f };
+    constexpr float beamWeight[3] = { 0.95f, 1.5f, 1.8f };
+    constexpr float tint[3] = { 0.003f, 0.007f, 0.022f };
+
+    float cellXs[gridSide];
+    for (int c = 0; c < gridSide; ++c)
+        cellXs[c] = ((float) c + 0.5f) / 48.0f - 1.0f;
+
+    // A row at a time, into one array per value, so that the loop over the cells of a row
+    // runs on vector registers; then interleaved into the grid's cell order.
+    float rowValues[valuesPerCell][gridSide];
+
+    for (int r = 0; r < gridSide; ++r)
+    {
+        const float y = 1.0f - ((float) r + 0.5f) / 48.0f;
+        float sparkDy[3];
+        for (int j = 0; j < 3; ++j)
+            sparkDy[j] = (y - k.sparkY[j]) * (y - k.sparkY[j]);
+
+        const int row = r * gridSide;
+        for (int c = 0; c < gridSide; ++c)
+        {
+            const int i = row + c;
+
+            // Voices a model does not have weigh 0 and have brightness 0.
+            float L = 0.0f;
+            for (int v = 0; v < maxVoices; ++v)
+                L += k.voice[v] * P[voiceWeight + v][i];
+
+            // Swirl: the folded spiral turned by the orbit and bent by the one-fold spiral.
+            const float W = k.beam * (k.cR * P[twistCos][i] + k.sR * P[twistSin][i]);
+            const float W2 = W * W, W4 = W2 * W2, W6 = W4 * W2;
+            const float cosW = 1.0f - W2 / 2.0f + W4 / 24.0f - W6 / 720.0f;
+            const float sinW = W * (1.0f - W2 / 6.0f + W4 / 120.0f - W6 / 5040.0f);
+            const float P4 = P[swirlCos][i], P5 = P[swirlSin][i];
+            const float U = 0.5f + 0.5f * (cosW * (P4 * k.cR - P5 * k.sR) - sinW * (P4 * k.sR + P5 * k.cR));
+            const float U2 = U * U;
+            const float X = s[0] * U + s[1] * U2 + s[2] * (U2 * U2) + s[3] * L;
+
+            // Glow around the boxes, reaching further where the pattern and voices are bright.
+            const float Y = P[boxDistance][i] / ((s[4] + s[5] * X + s[6] * L) * k.yScale);
+            const float a1 = fastDecay (Y * Y);
+            const float a2 = fastDecay (Y / 2.2f);
+            const float inside = P[boxInside][i], radial = P[radialMask][i];
+            const float g1 = (1.0f - 0.72f * inside) * a1;
+            const float am = (0.85f * X * radial + 0.5f * L + 0.12f) * g1 + 0.16f * a2 * (0.7f * X + 0.3f);
+            const float bN = 0.5f * std::max (X - 0.75f, 0.0f) * g1 * radial
+                             + 0.32f * (0.9f * L + 0.1f) * P[boxRim][i] * radial;
+
+            const float H = P[beamPulse][i] + k.pulseCos[0] * P[beamPulse + 1][i] - k.pulseSin[0] * P[beamPulse + 2][i]
+                            + k.pulseCos[1] * P[beamPulse + 3][i] - k.pulseSin[1] * P[beamPulse + 4][i]
+                            + k.pulseCos[2] * P[beamPulse + 5][i] - k.pulseSin[2] * P[beamPulse + 6][i];
+            const float pulse = (1.0f - fastDecay (1.25f * std::max (H, 0.0f))) * k.k1;
+
+            float spark = 0.0f;
+            for (int j = 0; j < 3; ++j)
+            {
+                const float dx = cellXs[c] - k.sparkX[j];
+                spark += fastDecay (69.44444f * (dx * dx + sparkDy[j]));
+            }
+
+            const float fL = am + ((k.k2 * pulse + P[beamBase][i]) * (1.0f - 0.5f * inside) + k.wob * spark)
+                                      * (1.0f - 0.5f * std::min (am, 1.0f));
+            const float G = std::sqrt (std::sqrt (fL)) * fL * 1.15f;
+            const float Bv = 1.9f * ((1.0f - 0.6f * inside) * k.k3 * pulse + bN) + 0.3f * G * G;
+            const float nI = clamp01 (1.0f - 1.15f * X - 0.3f * L);
+
+            // Where the light is strong it replaces the still picture; around it the picture
+            // dims a little and takes a faint blue tint.
+            const float act2 = k.act * P[rimFade][i];
+            const float aS = 2.5f * act2;
+            const float act3 = (1.0f - fastDecay (1.28f * nI * a1)) * act2;
+            const float keep = 1.0f - act3;
+            const float o = 1.0f - 0.6f * (1.0f - fastDecay (1.8f * act2 * G));
+
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const float T = 1.0f - fastDecay ((glowWeight[ch] * G + beamWeight[ch] * Bv) * aS);
+                const float q = (1.0f - T) * o;
+                rowValues[ch][c] = keep * q;
+                rowValues[ch + 3][c] = 255.0f * (T + tint[ch] * act3 * q);
+            }
+        }
+
+        float* out = grid + (size_t) row * valuesPerCell;
+        for (int c = 0; c < gridSide; ++c)
+            for (int v = 0; v < valuesPerCell; ++v)
+                out[c * valuesPerCell + v] = rowValues[v][c];
+    }
+}
+
+} // namespace sorvanta::light
