@@ -2,8 +2,6 @@
 # Checking builds, each in a build folder of its own:
 #   build-asan: the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   build-tsan: the concurrency tests under ThreadSanitizer.
-# The ASan build optimises at -O1: the framework's large files take several times longer to
-# compile instrumented at full optimisation, for no gain in what the sanitizers find.
 # Usage: scripts/sanitize.sh [asan|tsan]...   (default: both)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -19,8 +17,7 @@ for kind in "${kinds[@]}"; do
   case "$kind" in
     asan)
       dir="$root/build-asan"
-      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-        -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DSORVANTA_SANITIZE=address,undefined \
+      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_SANITIZE=address,undefined \
         -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_TOOLS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
       cmake --build "$dir" -j "$jobs"
       # Leak checking stays off: the hosted plug-in's libraries (fontconfig, X11) keep caches
