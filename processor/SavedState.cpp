@@ -20,15 +20,41 @@ namespace
                 child->removeAttribute ("value");
         }
     }
+
+    // XML forbids an attribute twice on one element, but the framework's parser keeps both
+    // and its tree then answers with one value while saving the other, so a project restored
+    // from such a block would not reopen as it played. Such a document is not well-formed.
+    bool repeatsAnAttribute (const juce::XmlElement& element)
+    {
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            for (int j = i + 1; j < element.getNumAttributes(); ++j)
+                if (element.getAttributeName (i) == element.getAttributeName (j))
+                    return true;
+        for (auto* child : element.getChildIterator())
+            if (repeatsAnAttribute (*child))
+                return true;
+        return false;
+    }
+
+    // The framework's XML parser decodes UTF-8 by the lead byte alone: a sequence cut short by
+    // the end of the text makes it step over the terminator and read past the buffer (and the
+    // framework's own validity check does not look at continuation bytes). Every state we write
+    // is valid UTF-8, so anything else is refused before it is parsed.
+    bool holdsWellFormedText (const void* data, int sizeInBytes)
+    {
+        const auto announced = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const int length = juce::jmin (sizeInBytes - 8, announced);
+        return length <= 0 || isWellFormedUtf8 (static_cast<const char*> (data) + 8, length);
+    }
 }
 
 std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
+    if (data == nullptr || sizeInBytes <= 8 || ! holdsWellFormedText (data, sizeInBytes))
         return std::nullopt;
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (treeType))
+    if (xml == nullptr || ! xml->hasTagName (treeType) || repeatsAnAttribute (*xml))
         return std::nullopt;
 
     removeNonFiniteValues (*xml);
@@ -37,6 +63,50 @@ std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
         return std::nullopt;
 
     return tree;
+}
+
+bool isWellFormedUtf8 (const char* text, int length) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    auto inRange = [&] (int index, unsigned char low, unsigned char high)
+    { return index < length && bytes[index] >= low && bytes[index] <= high; };
+
+    for (int i = 0; i < length && bytes[i] != 0;)
+    {
+        const unsigned char lead = bytes[i];
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+        if (lead < 0x80)
+            extra = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            if (lead == 0xe0)
+                low = 0xa0; // shorter forms are overlong
+            if (lead == 0xed)
+                high = 0x9f; // surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            if (lead == 0xf0)
+                low = 0x90;
+            if (lead == 0xf4)
+                high = 0x8f; // beyond U+10FFFF
+        }
+        else
+            return false;
+
+        if (extra > 0 && ! inRange (i + 1, low, high))
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if (! inRange (i + k, 0x80, 0xbf))
+                return false;
+        i += 1 + extra;
+    }
+    return true;
 }
 
 bool isAcceptableEditorSize (int width, int height) noexcept

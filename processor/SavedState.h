@@ -21,6 +21,11 @@ namespace SavedState
     // (their parameters then fall back to the default); nothing for an unreadable block.
     std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes);
 
+    // True when the first `length` bytes (or those before a zero byte) are well-formed UTF-8:
+    // every sequence complete, continuation bytes where they belong, no overlong forms,
+    // surrogates or code points past U+10FFFF.
+    bool isWellFormedUtf8 (const char* text, int length) noexcept;
+
     // True for an editor size that a restored state may impose.
     bool isAcceptableEditorSize (int width, int height) noexcept;
 }

@@ -11,7 +11,10 @@ ensure_dependencies
 seconds=${1:-120}
 dir="$root/build-fuzz"
 
+# Everything is built with coverage instrumentation (fuzzer-no-link) so that the fuzzer is
+# guided by the state reader and the framework's XML parser, not only by the entry point.
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_FUZZ=ON \
+  -DSORVANTA_SANITIZE=address,undefined,fuzzer-no-link \
   -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_TOOLS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir" -j "$jobs" --target sorvanta_state_fuzzer
 

@@ -1,10 +1,11 @@
 // Saved projects are outside input: whatever bytes a host hands to setStateInformation must
-// leave the instance working, with every parameter finite and in range and the editor size
-// within its limits, and what it then saves must restore to the same values.
+// leave the instance working, with every parameter finite and in range and the stored editor
+// size within the limits a saved size must meet, and what it then saves must restore to the same values.
 //
 // Built as a libFuzzer target with clang (scripts/fuzz.sh) and, with any compiler, as a replay
 // program that CI runs over the committed corpus.
 
+#include "processor/SavedState.h"
 #include "processor/SorvantaProcessor.h"
 
 #include <cmath>
@@ -30,9 +31,10 @@ void checkInvariants (SorvantaProcessor& p)
         if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
             fail ("parameter out of range:", param->getName (32).toRawUTF8());
     }
+    // The limits a saved size must meet to be taken (the window then fits it to its own).
     const int w = p.getEditorWidth(), h = p.getEditorHeight();
-    if (w < 450 || w > 1800 || h < 175 || h > 700)
-        fail ("editor size outside its limits");
+    if (! SavedState::isAcceptableEditorSize (w, h))
+        fail ("editor size outside its limits:", (juce::String (w) + " x " + juce::String (h)).toRawUTF8());
 }
 } // namespace
 
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto again = reopened.getParameters();
     for (int i = 0; i < params.size(); ++i)
         if (params[i]->getValue() != again[i]->getValue())
-            fail ("saved state did not restore:", params[i]->getName (32).toRawUTF8());
+            fail ("saved state did not restore:", (params[i]->getName (32) + " " + juce::String (params[i]->getValue())
+                                                   + " became " + juce::String (again[i]->getValue())).toRawUTF8());
     if (p.getEditorWidth() != reopened.getEditorWidth() || p.getEditorHeight() != reopened.getEditorHeight())
         fail ("saved editor size did not restore");
     return 0;

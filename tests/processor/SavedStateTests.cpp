@@ -1,8 +1,10 @@
+#include "processor/SavedState.h"
 #include "processor/SorvantaProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace sorvanta;
 
@@ -145,6 +147,15 @@ TEST (SavedState, DamagedOrForeignBlocks)
         { "truncated after the root's name", [] { auto b = wrapXmlText (stateXml()); b.setSize (60); return b; }, Outcome::ignored },
         { "not XML", [] { return wrapXmlText ("this is not a saved state"); }, Outcome::ignored },
         { "binary garbage", [] { juce::MemoryBlock b (4096); juce::Random r (7); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) r.nextInt (256); return b; }, Outcome::ignored },
+        { "malformed UTF-8 between elements", []
+          {
+              auto b = wrapXmlText (stateXml());
+              auto* bytes = static_cast<char*> (b.getData());
+              const auto at = std::string (bytes, b.getSize()).find ("<PARAM id=\"Model\"");
+              bytes[at - 1] = (char) 0xff; // a lead byte with nothing valid after it
+              return b;
+          }, Outcome::ignored },
+        { "an attribute twice", [] { return wrapXmlText (stateXml().replace ("value=\"0.25\"", "value=\"0.25\" value=\"0.0\"")); }, Outcome::ignored },
         { "foreign root", [] { return wrapXmlText (stateXml ("1200", "467", "0.25", "Settings")); }, Outcome::ignored },
         { "Depth nan", [] { return wrapXmlText (stateXml ("1200", "467", "nan")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
         { "Depth inf", [] { return wrapXmlText (stateXml ("1200", "467", "inf")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
@@ -208,4 +219,38 @@ TEST (SavedState, ChildrenAreMatchedByIdNotPosition)
     auto xmlOut = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xmlOut, nullptr);
     EXPECT_EQ (xmlOut->getNumChildElements(), 7);
+}
+
+TEST (SavedState, TextCheckRefusesEveryMalformedUtf8Sequence)
+{
+    // The framework's parser steps over a sequence by its lead byte alone, so each refused row
+    // below would make it read past a state's text if it reached the parser.
+    struct Row
+    {
+        const char* what;
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Row rows[] = {
+        { "ASCII", "<Parameters/>", true },
+        { "two-byte", "\xc3\xa9", true },
+        { "three-byte", "\xe2\x82\xac", true },
+        { "four-byte", "\xf0\x9f\x8e\xb5", true },
+        { "stops at a zero byte", std::string ("ab\0\xff", 4), true },
+        { "lone continuation", "\x80", false },
+        { "lead after lead", "\xda\xda", false },
+        { "cut at the end", "ab\xc3", false },
+        { "three-byte cut at the end", "\xe2\x82", false },
+        { "zero inside a sequence", std::string ("\xc3\0x", 3), false },
+        { "overlong two-byte", "\xc0\x80", false },
+        { "overlong three-byte", "\xe0\x80\x80", false },
+        { "surrogate", "\xed\xa0\x80", false },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "never a lead byte", "\xff", false },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ (SavedState::isWellFormedUtf8 (r.bytes.data(), (int) r.bytes.size()), r.wellFormed) << r.what;
+
+    // The announced length decides where the text ends: a valid sequence cut by it is refused.
+    EXPECT_FALSE (SavedState::isWellFormedUtf8 ("a\xc3\xa9", 2));
 }
