@@ -30,14 +30,6 @@ const double sampleRates[] = { 8000.0,  11025.0, 16000.0,  22050.0, 24000.0,  32
                                48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
 const int preparedSizes[] = { 1, 7, 64, 512, 4096, 8192 };
 
-juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::String& name)
-{
-    for (auto* param : p.getParameters())
-        if (param->getName (100) == name)
-            return param;
-    return nullptr;
-}
-
 // Full-scale material: a sine with noise, and now and then a square wave at the rails.
 void fillInput (juce::AudioBuffer<float>& b, int n, juce::Random& random, double& phase, double rate)
 {
@@ -120,7 +112,7 @@ TEST_P (HostTorture, EveryRateBlockSizeAndAutomationStaysFiniteAndBounded)
     ASSERT_TRUE (plugin) << error;
     auto& p = *plugin;
 
-    auto* model = byName (p, "MODEL");
+    auto* model = sorvanta::testing::parameterNamed (p, "MODEL");
     ASSERT_NE (model, nullptr);
     juce::Array<juce::AudioProcessorParameter*> allButModel, all;
     for (auto* param : p.getParameters())

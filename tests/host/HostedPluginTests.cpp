@@ -43,10 +43,7 @@ protected:
 
     static juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::String& name)
     {
-        for (auto* param : p.getParameters())
-            if (param->getName (100) == name)
-                return param;
-        return nullptr;
+        return sorvanta::testing::parameterNamed (p, name);
     }
 
     static void render (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer)
