@@ -1,27 +1,23 @@
-# Adds the JUCE 8.0.6 tree (fetched by scripts/fetch-juce.sh into a cache folder outside the
-# sources). The "+ds" tree has no bundled zlib, libpng or libjpeg: the system's are used, and
-# juceaide, which JUCE builds in a nested CMake run, only sees them through the environment.
+# Adds the JUCE 8.0.6 tree that cmake/JuceSource.cmake chose. Debian's "+ds" tree has no bundled
+# zlib, libpng or libjpeg: the system's are used, and juceaide, which JUCE builds in a nested
+# CMake run, only sees them through the environment. The upstream tree builds its own.
 
-set(SORVANTA_JUCE_DIR "" CACHE PATH "JUCE 8.0.6 source tree (default: the fetch script's cache folder)")
-if(NOT SORVANTA_JUCE_DIR)
-    if(DEFINED ENV{SORVANTA_JUCE_DIR})
-        set(SORVANTA_JUCE_DIR "$ENV{SORVANTA_JUCE_DIR}")
-    elseif(DEFINED ENV{XDG_CACHE_HOME})
-        set(SORVANTA_JUCE_DIR "$ENV{XDG_CACHE_HOME}/sorvanta/juce-8.0.6")
-    else()
-        set(SORVANTA_JUCE_DIR "$ENV{HOME}/.cache/sorvanta/juce-8.0.6")
-    endif()
+include(JuceSource)
+
+if(SORVANTA_JUCE_IS_DEBIAN_TREE)
+    set(SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES
+        JUCE_INCLUDE_ZLIB_CODE=0 JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0)
+    set(SORVANTA_SYSTEM_IMAGE_LIBS z png jpeg)
+    # The tree carries no FLAC or Ogg code either.
+    set(SORVANTA_CODEC_DEFINES JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+
+    set(ENV{CXXFLAGS} "$ENV{CXXFLAGS} -DJUCE_INCLUDE_ZLIB_CODE=0 -DJUCE_INCLUDE_PNGLIB_CODE=0 -DJUCE_INCLUDE_JPEGLIB_CODE=0")
+    set(ENV{LDFLAGS} "$ENV{LDFLAGS} -Wl,--no-as-needed -lz -lpng -ljpeg")
+else()
+    set(SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES "")
+    set(SORVANTA_SYSTEM_IMAGE_LIBS "")
+    set(SORVANTA_CODEC_DEFINES "")
 endif()
-
-if(NOT EXISTS "${SORVANTA_JUCE_DIR}/CMakeLists.txt")
-    message(FATAL_ERROR "JUCE 8.0.6 not found in ${SORVANTA_JUCE_DIR}. Run scripts/fetch-juce.sh first.")
-endif()
-
-set(SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES
-    JUCE_INCLUDE_ZLIB_CODE=0 JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0)
-
-set(ENV{CXXFLAGS} "$ENV{CXXFLAGS} -DJUCE_INCLUDE_ZLIB_CODE=0 -DJUCE_INCLUDE_PNGLIB_CODE=0 -DJUCE_INCLUDE_JPEGLIB_CODE=0")
-set(ENV{LDFLAGS} "$ENV{LDFLAGS} -Wl,--no-as-needed -lz -lpng -ljpeg")
 
 add_subdirectory("${SORVANTA_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
@@ -29,14 +25,13 @@ add_subdirectory("${SORVANTA_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_
 function(sorvanta_juce_settings target scope)
     target_compile_definitions(${target} ${scope}
         ${SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES}
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
+        ${SORVANTA_CODEC_DEFINES}
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-    target_link_libraries(${target} ${scope} z png jpeg)
+    target_link_libraries(${target} ${scope} ${SORVANTA_SYSTEM_IMAGE_LIBS})
 endfunction()
 
 # Exposes the module include paths and definitions a static library compiled the framework

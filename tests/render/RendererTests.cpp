@@ -84,8 +84,10 @@ TEST_F (Renderer, OutputHasTheInputsLengthRateAndChannels)
         { 48000.0, 2, 48000, SORVANTA_VST3_BUNDLE },
         { 44100.0, 1, 30001, SORVANTA_VST3_BUNDLE },
         { 96000.0, 2, 777, SORVANTA_VST3_BUNDLE },
+#ifdef SORVANTA_LV2_BUNDLE
         { 48000.0, 2, 12345, SORVANTA_LV2_BUNDLE },
         { 44100.0, 1, 4410, SORVANTA_LV2_BUNDLE },
+#endif
     };
     for (const auto& c : cases)
     {

@@ -25,7 +25,12 @@ struct Bundle
 
 inline void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
 
-inline const Bundle builtBundles[] = { { "VST3", SORVANTA_VST3_BUNDLE, false }, { "LV2", SORVANTA_LV2_BUNDLE, true } };
+inline const Bundle builtBundles[] = {
+    { "VST3", SORVANTA_VST3_BUNDLE, false },
+#ifdef SORVANTA_LV2_BUNDLE // Linux builds only
+    { "LV2", SORVANTA_LV2_BUNDLE, true },
+#endif
+};
 
 // A hosted plug-in's parameter by the name the host shows, or nothing.
 inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)

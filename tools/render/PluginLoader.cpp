@@ -1,7 +1,6 @@
 #include "PluginLoader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "ErrorStream.h"
 
 namespace sorvanta::render
 {
@@ -17,32 +16,6 @@ namespace
         return nullptr;
     }
 
-    // The LV2 scan first tries the bundle path as a plug-in URI, and the LV2 library complains
-    // about that on stderr; keep it quiet so our own error lines stay the only ones.
-    struct ScopedQuietStderr
-    {
-        ScopedQuietStderr() : saved (dup (STDERR_FILENO))
-        {
-            const int devNull = open ("/dev/null", O_WRONLY);
-            if (devNull >= 0)
-            {
-                dup2 (devNull, STDERR_FILENO);
-                close (devNull);
-            }
-        }
-
-        ~ScopedQuietStderr()
-        {
-            if (saved >= 0)
-            {
-                dup2 (saved, STDERR_FILENO);
-                close (saved);
-            }
-        }
-
-        int saved;
-    };
-
     bool findDescription (juce::AudioPluginFormat& format, const juce::File& bundle,
                           juce::PluginDescription& description, juce::String& error)
     {
@@ -54,7 +27,9 @@ namespace
 
         juce::OwnedArray<juce::PluginDescription> found;
         {
-            ScopedQuietStderr quiet;
+            // The LV2 scan first tries the bundle path as a plug-in URI, and the LV2 library
+            // complains about that on stderr; our own error lines stay the only ones.
+            ScopedQuietErrorStream quiet;
             format.findAllTypesForFile (found, bundle.getFullPathName());
         }
         if (found.isEmpty())

@@ -1,12 +1,11 @@
 #include "Renderer.h"
 
 #include "DemoSignal.h"
+#include "ErrorStream.h"
 #include "ParameterSettings.h"
 #include "PluginLoader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-
-#include <unistd.h>
 
 namespace sorvanta::render
 {
@@ -115,7 +114,7 @@ namespace
     class Progress
     {
     public:
-        explicit Progress (bool enabled) : show (enabled && isatty (STDERR_FILENO) != 0) {}
+        explicit Progress (bool enabled) : show (enabled && errorStreamIsTerminal()) {}
 
         void update (double fraction)
         {
