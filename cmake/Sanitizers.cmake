@@ -4,6 +4,9 @@
 # information makes the framework's large files far slower to build. Empty for normal builds.
 set(SORVANTA_SANITIZE "" CACHE STRING "Sanitizers for a checking build (-fsanitize list)")
 
+if(SORVANTA_SANITIZE AND MSVC)
+    message(FATAL_ERROR "SORVANTA_SANITIZE takes GCC or Clang sanitizer names; not for MSVC")
+endif()
 if(SORVANTA_SANITIZE)
     add_compile_options(-fsanitize=${SORVANTA_SANITIZE} -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=${SORVANTA_SANITIZE})
