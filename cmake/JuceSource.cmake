@@ -105,6 +105,10 @@ else()
     message(FATAL_ERROR "SORVANTA_JUCE_SOURCE is \"${SORVANTA_JUCE_SOURCE}\"; use debian or fetch")
 endif()
 
+if(SORVANTA_JUCE_URL AND NOT SORVANTA_JUCE_ORIGIN STREQUAL "fetch")
+    message(WARNING "SORVANTA_JUCE_URL is used only with SORVANTA_JUCE_SOURCE=fetch and no SORVANTA_JUCE_DIR")
+endif()
+
 if(NOT EXISTS "${SORVANTA_JUCE_DIR}/CMakeLists.txt")
     if(SORVANTA_JUCE_ORIGIN STREQUAL "debian")
         message(FATAL_ERROR "JUCE 8.0.6 not found in ${SORVANTA_JUCE_DIR}. Run scripts/fetch-juce.sh first, "
