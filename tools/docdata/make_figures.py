@@ -2,6 +2,7 @@
 """Regenerates or checks the user guide's pictures (docs/figures/) from the engine.
 
     make_figures.py --tool SORVANTA_DOCDATA --figures FOLDER [--check] [--redraw]
+    make_figures.py --fresh TABLE_FOLDER --figures FOLDER --check   (tables already computed)
 
 The tool computes every table fresh from the processor and engine. A committed table is
 replaced only when a value moved beyond its tolerance (so a machine whose maths library rounds
@@ -105,7 +106,9 @@ def run_tool(tool, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--tool", required=True)
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--tool", help="sorvanta-docdata, run to compute the tables")
+    source.add_argument("--fresh", help="a folder of tables the tool has already computed")
     parser.add_argument("--figures", required=True)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--redraw", action="store_true")
@@ -113,8 +116,10 @@ def main():
 
     data_folder = os.path.join(args.figures, "data")
     problems = []
-    with tempfile.TemporaryDirectory() as fresh_folder:
-        run_tool(args.tool, fresh_folder)
+    with tempfile.TemporaryDirectory() as scratch:
+        fresh_folder = args.fresh or scratch
+        if args.tool:
+            run_tool(args.tool, fresh_folder)
         for name in TOLERANCES:
             fresh_path = os.path.join(fresh_folder, name)
             committed_path = os.path.join(data_folder, name)
