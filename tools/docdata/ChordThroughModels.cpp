@@ -21,7 +21,6 @@ namespace
     constexpr int goniometerPoints = 1200;
     constexpr double floorDb = -90.0;
 
-
     void fft (std::vector<std::complex<double>>& x)
     {
         const size_t n = x.size();
@@ -144,7 +143,7 @@ ChordTables chordThroughModels()
 
     for (int model = -1; model < numModels; ++model)
     {
-        // Row "input": the chord itself, for comparison.
+        // Model -1 is the dry chord itself (rows named "input"), the reference for the others.
         std::vector<float> left = chord, right = chord;
         const std::string name = model < 0 ? "input" : modelLabels[model].toStdString();
         if (model >= 0)
