@@ -16,10 +16,13 @@ plotting library, so the comparison never depends on the installed matplotlib.
 Why tolerances rather than identical bytes: the processor's output is bit-exact for one build
 on one machine, but the maths library picks per processor between FMA and plain variants of
 tanh, log, sin and pow, which may round the last bit differently; and the picture bytes depend
-on the matplotlib version. The tolerances below are far above that (a last-bit change of a
-double or float moves these values by less than 1e-6 of a unit) and far below what any change
-to the sound would move: a gain change of 0.05 dB, a filter corner moved by 1 %, a delay law
-moved by a microsecond.
+on the matplotlib version. The tolerances below are 5 to 20 units of each table's last printed
+digit, far above that: with the library's FMA and AVX2 variants switched off
+(GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA, which changes tanh, log and sin in the last bit),
+every table still comes out byte-identical. They are also far below what a change to the sound
+moves: making one model's standard filter capacitors 1 % larger moves its wet response above
+7 kHz, its stereo picture and its chord levels beyond their tolerances; so would a gain change
+of 0.02 dB or a delay law moved by a microsecond.
 """
 
 import argparse
@@ -60,7 +63,7 @@ def compare_tables(name, committed, fresh):
         return [f"{name}: {len(fresh) - 1} rows, the committed table has {len(committed) - 1}"]
     header = committed[0]
     limits = TOLERANCES[name]
-    problems, worst = [], {}
+    problems = []
     for row_number, (old_row, new_row) in enumerate(zip(committed[1:], fresh[1:]), start=2):
         for column, old, new in zip(header, old_row, new_row):
             limit = limits.get(column, limits.get("*") if column.startswith("hz_") else None)
@@ -69,7 +72,6 @@ def compare_tables(name, committed, fresh):
                     problems.append(f"{name} line {row_number}: {column} is {new}, committed {old}")
                 continue
             difference = abs(float(old) - float(new))
-            worst[column] = max(worst.get(column, 0.0), difference)
             if not difference <= limit:
                 problems.append(f"{name} line {row_number}: {column} is {new}, committed {old}"
                                 f" (tolerance {limit})")
