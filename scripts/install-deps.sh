@@ -9,7 +9,7 @@ packages=(
   libxinerama-dev libxcursor-dev zlib1g-dev libpng-dev libjpeg-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
-  fonts-league-spartan python3 python3-pil python3-numpy
+  fonts-league-spartan python3 python3-pil python3-numpy python3-matplotlib
   clang libclang-rt-14-dev
 )
 

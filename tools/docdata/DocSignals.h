@@ -1,0 +1,38 @@
+#pragma once
+
+#include "processor/SorvantaProcessor.h"
+
+#include <memory>
+#include <vector>
+
+namespace sorvanta::docdata
+{
+inline constexpr double sampleRate = 48000.0;
+inline constexpr int blockSize = 480; // 10 ms, a common host block
+
+struct Setting
+{
+    int model = 1;
+    float depth = 0.5f;
+    bool vintage = false;
+};
+
+// A processor prepared at sampleRate with the setting already in place, so the depth and speed
+// smoothers start at their targets and the first sample sets up the engine without a fade.
+// Speed stays at its default (0.70 Hz, free running).
+std::unique_ptr<SorvantaProcessor> preparedProcessor (const Setting& setting);
+
+// Runs left and right through the processor in place, in host blocks of blockSize.
+void process (SorvantaProcessor& processor, std::vector<float>& left, std::vector<float>& right);
+
+// The voice the driver selects for a model, as it reports it after its first sample.
+int driverVoiceFor (int model);
+
+// A sustained C major seventh (C3 E3 G3 B3), each note a band-limited sawtooth of
+// chordHarmonics harmonics, peaking at -12 dBFS: a pad with enough overtones for the chorus to
+// move.
+inline constexpr double chordNotesHz[] = { 130.8128, 164.8138, 195.9977, 246.9417 };
+inline constexpr int chordHarmonics = 12;
+std::vector<float> sustainedChord (int numSamples);
+
+} // namespace sorvanta::docdata
