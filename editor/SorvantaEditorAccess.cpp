@@ -50,12 +50,15 @@ void SorvantaEditor::setUpAccess()
     // The captions repeat the knobs' titles.
     speedLabel.setAccessible (false);
     depthLabel.setAccessible (false);
-    versionLabel.setTitle ("Version");
+    versionLabel.setDescription ("Version");
+    setTitle ("Sorvanta");
 
     // Tab stays inside the window and walks the controls in reading order; the window itself
-    // takes the focus when the host activates it, so no control shows a ring until Tab.
+    // takes the focus when the host activates it, so no control shows a ring until Tab. A
+    // click does not take the keys from the host, on the background no more than on a control.
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     int order = 0;
     std::vector<std::pair<juce::Component*, FocusRing::Shape>> controls { { &powerButton, FocusRing::Shape::round } };
     for (auto& button : modelButtons)
