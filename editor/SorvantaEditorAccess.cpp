@@ -53,12 +53,12 @@ void SorvantaEditor::setUpAccess()
     versionLabel.setDescription ("Version");
     setTitle ("Sorvanta");
 
-    // Tab stays inside the window and walks the controls in reading order; the window itself
-    // takes the focus when the host activates it, so no control shows a ring until Tab. A
-    // click does not take the keys from the host, on the background no more than on a control.
+    // Tab stays inside the window and walks the controls in reading order. The window itself
+    // takes the focus when the host activates it or when its background is clicked (where
+    // the host's own window keeps the focus, as the Standalone app's does, that click is the
+    // way in), so no control shows a ring until Tab.
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
     int order = 0;
     std::vector<std::pair<juce::Component*, FocusRing::Shape>> controls { { &powerButton, FocusRing::Shape::round } };
     for (auto& button : modelButtons)

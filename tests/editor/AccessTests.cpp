@@ -168,7 +168,6 @@ TEST (KeyboardFocus, TabWalksPowerModelsDepthSpeedVintageAndStaysInTheWindow)
 
     for (auto* control : expected)
         EXPECT_FALSE (control->getMouseClickGrabsKeyboardFocus()) << control->getTitle() << ": clicks leave the keys to the host";
-    EXPECT_FALSE (editor.getMouseClickGrabsKeyboardFocus());
 
     // Screen readers walk the same controls first, then the display.
     std::vector<juce::Component*> readable;

@@ -62,9 +62,10 @@ struct OnScreen
         return used;
     }
 
-    void click (juce::Component& control)
+    void click (juce::Component& control) { clickAt (hostWindow.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat()); }
+
+    void clickAt (juce::Point<float> at)
     {
-        const auto at = hostWindow.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
         const auto now = juce::Time::currentTimeMillis();
         const std::pair<int, juce::int64> downThenUp[] = { { juce::ModifierKeys::leftButtonModifier, now }, { 0, now + 20 } };
         for (const auto& [buttons, time] : downThenUp)
@@ -203,4 +204,19 @@ TEST (WindowFocus, EscapeOrAClickHidesTheRingAndTheKeysGoBackToTheHost)
     EXPECT_FALSE (window.key (right));
     EXPECT_FLOAT_EQ (open.raw (ParamID::vintage), 1.0f);
     EXPECT_FLOAT_EQ (open.raw (ParamID::depth), 0.5f);
+}
+
+TEST (WindowFocus, AClickOnTheBackgroundIsTheWayInWhereTheHostKeepsTheFocus)
+{
+    OnScreen window;
+    SKIP_WITHOUT_DISPLAY (window);
+    window.activate();
+    juce::Component::unfocusAllComponents(); // as a host window that keeps the focus itself
+    pump();
+
+    window.clickAt ({ 3.0f, 3.0f });
+    EXPECT_EQ (window.focused(), window.open.editor.get());
+    EXPECT_FALSE (window.probe().focusRing().isVisible());
+    EXPECT_TRUE (window.key (tab));
+    EXPECT_EQ (window.focused(), &window.probe().powerButton());
 }
