@@ -112,6 +112,8 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     syncShown = isOn (rawSync);
     updateSpeedForSync();
 
+    setUpAccess();
+
     addAndMakeVisible (screen);
 
     setOpaque (true);
@@ -174,7 +176,12 @@ void SorvantaEditor::updateSpeedForSync()
         speedLabel.setText ("SPEED", juce::dontSendNotification);
     }
 
+    // From the keyboard: one division and four while synchronised, else a hundredth and a
+    // tenth of the range. Assistive technology hears the caption's words as the title.
+    speedSlider.setKeyboardSteps (syncShown ? 1.0 / 16.0 : 0.01, syncShown ? 4.0 / 16.0 : 0.1);
+    speedSlider.setTitle (syncShown ? "Sync speed" : "Speed");
     speedSlider.updateText();
+    speedSlider.announceChange();
 }
 
 void SorvantaEditor::mouseDoubleClick (const juce::MouseEvent& event)
@@ -183,6 +190,11 @@ void SorvantaEditor::mouseDoubleClick (const juce::MouseEvent& event)
     if (event.eventComponent != &speedSlider)
         return;
 
+    toggleSync();
+}
+
+void SorvantaEditor::toggleSync()
+{
     auto* sync = processor.parameters.getParameter (ParamID::sync);
     if (sync == nullptr)
         return;

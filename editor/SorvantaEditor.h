@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/AccessibleButtons.h"
+#include "editor/FocusRing.h"
+#include "editor/Knob.h"
 #include "editor/Look.h"
 #include "editor/SorvantaScreen.h"
 
@@ -21,6 +24,11 @@ class SorvantaProcessor;
 // reopens it at the same size. Knobs and switches are bound to their parameters; the model
 // buttons and the speed knob's tempo-division reading follow a 50 ms poll, so host automation
 // shows within one tick.
+//
+// Without a mouse: Tab walks power, the four models, depth, speed and vintage; Return or
+// Space presses a button or, on the speed knob, switches tempo sync; arrow and page keys turn
+// a knob. Every control has an accessible title, description and value (see
+// SorvantaEditorAccess.cpp).
 class SorvantaEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -29,6 +37,7 @@ public:
 
     // A double-click on the speed knob (not its value box) toggles tempo sync.
     void mouseDoubleClick (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -39,6 +48,11 @@ private:
 
     // Sets the speed knob up for tempo divisions or for hertz, following Sync.
     void updateSpeedForSync();
+
+    // Titles, descriptions, value texts and focus order for keyboards and assistive technology.
+    void setUpAccess();
+    // Switches Sync as one gesture and shows the result at once.
+    void toggleSync();
 
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -54,20 +68,21 @@ private:
     int bezelThickness = 9;
     juce::Rectangle<int> panelArea;
     juce::Label versionLabel;
-    juce::ImageButton powerButton;
+    AccessibleButton<juce::ImageButton> powerButton;
     std::unique_ptr<ButtonAttachment> powerAttachment;
-    std::array<juce::TextButton, 4> modelButtons;
-    juce::TextButton vintageButton;
+    std::array<AccessibleButton<juce::TextButton>, 4> modelButtons;
+    AccessibleButton<juce::TextButton> vintageButton;
     std::unique_ptr<ButtonAttachment> vintageAttachment;
     bool syncShown = false;
     juce::Image screenSnapshot;
-    juce::Slider speedSlider;
-    juce::Slider depthSlider;
+    Knob speedSlider;
+    Knob depthSlider;
     juce::Label speedLabel;
     juce::Label depthLabel;
     std::unique_ptr<SliderAttachment> speedAttachment;
     std::unique_ptr<SliderAttachment> depthAttachment;
     juce::Component screenArea; // never shown: its bounds are where the screen goes
+    FocusRing focusRing;
     SorvantaScreen screen;
     int shownModel = -1;
 

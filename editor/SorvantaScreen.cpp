@@ -109,6 +109,11 @@ bool SorvantaScreen::advance()
     return repaintNeeded;
 }
 
+std::unique_ptr<juce::AccessibilityHandler> SorvantaScreen::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::image);
+}
+
 void SorvantaScreen::paint (juce::Graphics& g)
 {
     const float scale = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());

@@ -25,6 +25,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Assistive technology reads the display as a picture with the editor's title for it.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // The editor's own painting behind the screen, at twice the screen's size; given after
     // every layout. Forces the still layers to be rendered again.
     void setBackground (const juce::Image& picture);

@@ -24,6 +24,7 @@ struct EditorProbe
     juce::ImageButton& powerButton() { return editor.powerButton; }
     juce::TextButton& vintageButton() { return editor.vintageButton; }
     juce::TextButton& modelButton (int i) { return editor.modelButtons[(size_t) i]; }
+    FocusRing& focusRing() { return editor.focusRing; }
     juce::Rectangle<int> panelArea() const { return editor.panelArea; }
     juce::Rectangle<int> screenArea() const { return editor.screenArea.getBounds(); }
     juce::Rectangle<int> logoBounds() const { return editor.logoBounds; }

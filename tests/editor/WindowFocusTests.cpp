@@ -1,0 +1,222 @@
+// The window on a real display, driven through its window peer the way the window system
+// drives it: activation, keys and clicks. A control shows the focus ring only after keys.
+#include "EditorTestSupport.h"
+
+// The framework's own Linux plug-in message thread runs its loop through this call.
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+using namespace sorvanta;
+using sorvanta::testing::OpenEditor;
+
+namespace
+{
+// Handles what is queued (focus notifications, repaints) and what the display sends within
+// the next moments (mapping, input focus).
+void pump (int milliseconds = 60)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
+// The editor in a top-level window of its own, as a host's plug-in window holds it.
+struct OnScreen
+{
+    OnScreen()
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            return;
+        hostWindow.setBounds (open.editor->getLocalBounds());
+        hostWindow.addAndMakeVisible (*open.editor);
+        hostWindow.addToDesktop (0);
+        hostWindow.setVisible (true);
+        peer = hostWindow.getPeer();
+        pump (200);
+    }
+
+    ~OnScreen()
+    {
+        if (peer != nullptr)
+            hostWindow.removeFromDesktop();
+        hostWindow.removeChildComponent (open.editor.get());
+    }
+
+    // As a host or window manager activating the window: the display gives it the input focus.
+    void activate()
+    {
+        peer->grabFocus();
+        pump (200);
+        if (! open.editor->hasKeyboardFocus (true))
+            peer->handleFocusGain();
+        pump();
+    }
+
+    bool key (const juce::KeyPress& key)
+    {
+        const bool used = peer->handleKeyPress (key);
+        pump();
+        return used;
+    }
+
+    void click (juce::Component& control) { clickAt (hostWindow.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat()); }
+
+    void clickAt (juce::Point<float> at)
+    {
+        const auto now = juce::Time::currentTimeMillis();
+        const std::pair<int, juce::int64> downThenUp[] = { { juce::ModifierKeys::leftButtonModifier, now }, { 0, now + 20 } };
+        for (const auto& [buttons, time] : downThenUp)
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (buttons),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        pump();
+    }
+
+    juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    // The window as it looks, less the animated display.
+    juce::Image picture()
+    {
+        auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        g.fillRect (probe().screenArea().expanded (probe().bezelThickness()));
+        return image;
+    }
+
+    EditorProbe probe() { return open.probe(); }
+
+    OpenEditor open;
+    juce::Component hostWindow;
+    juce::ComponentPeer* peer = nullptr;
+};
+
+// Where two pictures of the window differ.
+juce::Rectangle<int> differences (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> area;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+    return area;
+}
+
+const juce::KeyPress tab (juce::KeyPress::tabKey), shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
+    escape (juce::KeyPress::escapeKey), space (juce::KeyPress::spaceKey), returnKey (juce::KeyPress::returnKey),
+    right (juce::KeyPress::rightKey);
+} // namespace
+
+#define SKIP_WITHOUT_DISPLAY(window) \
+    if ((window).peer == nullptr)    \
+    GTEST_SKIP() << "no display"
+
+TEST (WindowFocus, ActivationFocusesTheWindowAndTabShowsOneRingAtATime)
+{
+    OnScreen window;
+    SKIP_WITHOUT_DISPLAY (window);
+    auto probe = window.probe();
+    const auto plain = window.picture();
+
+    window.activate();
+    EXPECT_EQ (window.focused(), window.open.editor.get()) << "the window, not a control";
+    EXPECT_FALSE (probe.focusRing().isVisible());
+    EXPECT_TRUE (differences (plain, window.picture()).isEmpty());
+
+    const std::vector<juce::Component*> order { &probe.powerButton(),  &probe.modelButton (0), &probe.modelButton (1),
+                                                &probe.modelButton (2), &probe.modelButton (3), &probe.depthSlider(),
+                                                &probe.speedSlider(),  &probe.vintageButton() };
+    for (auto* control : order)
+    {
+        SCOPED_TRACE (control->getTitle().toStdString());
+        EXPECT_TRUE (window.key (tab));
+        ASSERT_EQ (window.focused(), control);
+        auto& ring = probe.focusRing();
+        EXPECT_TRUE (ring.isVisible());
+        EXPECT_TRUE (ring.getBounds().contains (control->getBounds().getCentre()));
+        EXPECT_FALSE (ring.getBounds().intersects (probe.screenArea())) << "never over the display";
+
+        // Only the ring changed the window.
+        const auto changed = differences (plain, window.picture());
+        EXPECT_FALSE (changed.isEmpty());
+        EXPECT_TRUE (ring.getBounds().contains (changed)) << changed.toString();
+    }
+
+    EXPECT_TRUE (window.key (tab));
+    EXPECT_EQ (window.focused(), order.front()) << "Tab goes round inside the window";
+    EXPECT_TRUE (window.key (shiftTab));
+    EXPECT_EQ (window.focused(), order.back());
+}
+
+TEST (WindowFocus, KeysReachTheFocusedControlOnly)
+{
+    OnScreen window;
+    SKIP_WITHOUT_DISPLAY (window);
+    auto& open = window.open;
+    window.activate();
+
+    // Nothing focused: the keys are the host's.
+    EXPECT_FALSE (window.key (space));
+    EXPECT_FALSE (window.key (right));
+    EXPECT_FLOAT_EQ (open.raw (ParamID::on), 1.0f);
+
+    for (int i = 0; i < 6; ++i)
+        window.key (tab);
+    ASSERT_EQ (window.focused(), &window.probe().depthSlider());
+    EXPECT_TRUE (window.key (right));
+    EXPECT_EQ (open.param (ParamID::depth).getCurrentValueAsText(), "51");
+    window.key (tab);
+    EXPECT_TRUE (window.key (returnKey));
+    EXPECT_FLOAT_EQ (open.raw (ParamID::sync), 1.0f);
+}
+
+TEST (WindowFocus, EscapeOrAClickHidesTheRingAndTheKeysGoBackToTheHost)
+{
+    OnScreen window;
+    SKIP_WITHOUT_DISPLAY (window);
+    auto probe = window.probe();
+    auto& open = window.open;
+    window.activate();
+    const auto plain = window.picture();
+
+    window.key (tab);
+    ASSERT_EQ (window.focused(), &probe.powerButton());
+    EXPECT_TRUE (window.key (escape));
+    EXPECT_EQ (window.focused(), open.editor.get());
+    EXPECT_FALSE (probe.focusRing().isVisible());
+    EXPECT_TRUE (differences (plain, window.picture()).isEmpty());
+    EXPECT_FALSE (window.key (escape)) << "with nothing focused Escape is the host's";
+
+    for (int i = 0; i < 6; ++i)
+        window.key (tab);
+    ASSERT_EQ (window.focused(), &probe.depthSlider());
+
+    // A click works the clicked control and takes the focus away from the keyboard's one.
+    window.click (probe.vintageButton());
+    EXPECT_FLOAT_EQ (open.raw (ParamID::vintage), 1.0f);
+    EXPECT_EQ (window.focused(), open.editor.get());
+    EXPECT_FALSE (probe.focusRing().isVisible());
+
+    EXPECT_FALSE (window.key (space));
+    EXPECT_FALSE (window.key (right));
+    EXPECT_FLOAT_EQ (open.raw (ParamID::vintage), 1.0f);
+    EXPECT_FLOAT_EQ (open.raw (ParamID::depth), 0.5f);
+}
+
+TEST (WindowFocus, AClickOnTheBackgroundIsTheWayInWhereTheHostKeepsTheFocus)
+{
+    OnScreen window;
+    SKIP_WITHOUT_DISPLAY (window);
+    window.activate();
+    juce::Component::unfocusAllComponents(); // as a host window that keeps the focus itself
+    pump();
+
+    window.clickAt ({ 3.0f, 3.0f });
+    EXPECT_EQ (window.focused(), window.open.editor.get());
+    EXPECT_FALSE (window.probe().focusRing().isVisible());
+    EXPECT_TRUE (window.key (tab));
+    EXPECT_EQ (window.focused(), &window.probe().powerButton());
+}
