@@ -16,16 +16,11 @@ struct Bundle
 {
     const char* format;
     const char* path;
-    // VST3 forbids blocks above the size announced in setupProcessing, and the framework's VST3
-    // wrapper copies input into a scratch buffer of exactly that size, so a larger block would
-    // overrun it before our code runs. Larger blocks are played through LV2 and, in the
-    // processor's own tests, directly.
-    bool blocksMayExceedPrepared;
 };
 
 inline void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
 
-inline const Bundle builtBundles[] = { { "VST3", SORVANTA_VST3_BUNDLE, false }, { "LV2", SORVANTA_LV2_BUNDLE, true } };
+inline const Bundle builtBundles[] = { { "VST3", SORVANTA_VST3_BUNDLE }, { "LV2", SORVANTA_LV2_BUNDLE } };
 
 // A hosted plug-in's parameter by the name the host shows, or nothing.
 inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
