@@ -98,7 +98,7 @@ TEST_F (Lv2Host, FirstRunReportsEveryParameterAtItsDeclaredDefault)
         SCOPED_TRACE (p.uri);
         ASSERT_EQ (first.count (p.uri), 1u);
         const float reported = first.find (p.uri)->second;
-        EXPECT_FLOAT_EQ (reported, p.defaultValue);
+        EXPECT_NEAR (reported, p.defaultValue, 1.0e-6f); // the description writes six significant digits
         EXPECT_GE (reported, p.minimum);
         EXPECT_LE (reported, p.maximum);
     }
