@@ -7,7 +7,7 @@ packages=(
   g++ make cmake ninja-build pkgconf ccache git patch ca-certificates xz-utils
   libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
   libxinerama-dev libxcursor-dev zlib1g-dev libpng-dev libjpeg-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblilv-dev lv2-dev
   xvfb xauth x11-apps imagemagick
   fonts-league-spartan python3 python3-pil python3-numpy python3-matplotlib
   clang libclang-rt-14-dev

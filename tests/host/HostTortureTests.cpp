@@ -63,7 +63,8 @@ protected:
                       const juce::Array<juce::AudioProcessorParameter*>& automated, juce::Random& random, Tally& tally)
     {
         const int channels = p.getTotalNumInputChannels();
-        const int largest = GetParam().blocksMayExceedPrepared ? std::min (3 * prepared + 1, 16384) : prepared;
+        // Hosts break their word on block sizes too: up to three times the prepared size.
+        const int largest = std::min (3 * prepared + 1, 16384);
         juce::AudioBuffer<float> buffer (std::max (channels, 1), largest);
         juce::MidiBuffer midi;
         double phase = 0.0;

@@ -28,7 +28,9 @@ TEST_P (HostedAllocation, AutomatedProcessingNeverAllocates)
     auto plugin = sorvanta::render::loadPlugin (juce::File (GetParam().path), 48000.0, prepared, error);
     ASSERT_TRUE (plugin) << error;
 
-    juce::AudioBuffer<float> audio (2, prepared);
+    // Host blocks up to three times the prepared size: a host that sends more than it announced
+    // must not make the plug-in grow a buffer on the audio thread.
+    juce::AudioBuffer<float> audio (2, 3 * prepared);
     juce::MidiBuffer midi;
     juce::Random random (5);
     auto play = [&] (int n, bool bypassed)
@@ -53,7 +55,7 @@ TEST_P (HostedAllocation, AutomatedProcessingNeverAllocates)
         // Automation arrives from the host between blocks, as a sequencer sends it.
         for (auto* param : plugin->getParameters())
             param->setValue (random.nextFloat());
-        const int n = 1 + random.nextInt (prepared);
+        const int n = 1 + random.nextInt (3 * prepared);
         ScopedAllocationCount counting;
         play (n, block % 50 == 49);
         allocations += counting.count();

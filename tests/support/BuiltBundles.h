@@ -16,19 +16,14 @@ struct Bundle
 {
     const char* format;
     const char* path;
-    // VST3 forbids blocks above the size announced in setupProcessing, and the framework's VST3
-    // wrapper copies input into a scratch buffer of exactly that size, so a larger block would
-    // overrun it before our code runs. Larger blocks are played through LV2 and, in the
-    // processor's own tests, directly.
-    bool blocksMayExceedPrepared;
 };
 
 inline void PrintTo (const Bundle& b, std::ostream* os) { *os << b.format; }
 
 inline const Bundle builtBundles[] = {
-    { "VST3", SORVANTA_VST3_BUNDLE, false },
+    { "VST3", SORVANTA_VST3_BUNDLE },
 #ifdef SORVANTA_LV2_BUNDLE // Linux builds only
-    { "LV2", SORVANTA_LV2_BUNDLE, true },
+    { "LV2", SORVANTA_LV2_BUNDLE },
 #endif
 };
 

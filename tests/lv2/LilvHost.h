@@ -1,0 +1,113 @@
+#pragma once
+
+// A small LV2 host of our own on lilv, with no framework code: it gives a plug-in what the
+// common Linux hosts give it (URID map and unmap, options with the block lengths and the atom
+// buffer size, the bounded-block-length promise) and talks to it through its atom ports with
+// patch messages, as those hosts do.
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvanta::lv2host
+{
+class UridMap
+{
+public:
+    UridMap();
+    LV2_URID map (const char* uri);
+    const char* unmap (LV2_URID urid) const;
+
+    LV2_URID_Map mapData;
+    LV2_URID_Unmap unmapData;
+
+private:
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::unique_ptr<std::string>> uris;
+};
+
+// A parameter as the bundle's description declares it.
+struct DeclaredParameter
+{
+    std::string uri;
+    float defaultValue, minimum, maximum;
+};
+
+// patch:Set messages the plug-in sent on its notify port, property URI to value.
+using PatchSets = std::multimap<std::string, float>;
+
+class World
+{
+public:
+    explicit World (const std::string& bundlePath);
+    ~World();
+
+    const LilvPlugin* plugin() const noexcept { return found; }
+    UridMap& urids() noexcept { return map; }
+
+    // The properties the plug-in lists as patch:writable, with their declared ranges.
+    std::vector<DeclaredParameter> writableParameters() const;
+
+    LilvWorld* world = nullptr;
+
+private:
+    const LilvPlugin* found = nullptr;
+    UridMap map;
+};
+
+class Instance
+{
+public:
+    Instance (World& world, double sampleRate, int maxBlockLength);
+    ~Instance();
+
+    bool isValid() const noexcept { return instance != nullptr; }
+
+    // Messages for the next run, at its first frame.
+    void sendPatchSet (const std::string& propertyUri, float value);
+    void sendPatchGet (const std::string& propertyUri = {});
+    void sendPosition (double beat, float beatsPerMinute, bool rolling);
+
+    // Runs n samples of stereo audio (n may exceed the announced block length; the buffers
+    // hold 16 times it) and returns the patch:Set messages of that run.
+    PatchSets run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
+
+    // Saved and restored through lilv, as hosts keep a project.
+    LilvState* saveState();
+    void restoreState (const LilvState* state);
+
+private:
+    void startInputSequence();
+    PatchSets readOutputSequence();
+
+    World& world;
+    const int maxBlock;
+    std::vector<LV2_Options_Option> options;
+    std::int32_t blockLengths[3];
+    std::int32_t sequenceSize;
+    float sampleRateOption;
+    std::vector<LV2_Feature> featureData;
+    std::vector<const LV2_Feature*> features;
+    LilvInstance* instance = nullptr;
+
+    std::vector<std::uint64_t> inputAtoms, outputAtoms; // 64-bit aligned, as atoms need
+    LV2_Atom_Forge forge;
+    LV2_Atom_Forge_Frame sequenceFrame;
+    std::vector<float> audioIn[2], audioOut[2];
+    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+
+    struct Ids
+    {
+        LV2_URID atomChunk, atomFloat, atomDouble, atomObject, atomUrid, patchSet, patchGet, patchProperty, patchValue,
+            timePosition, timeBeat, timeBpm, timeSpeed;
+    } ids;
+};
+} // namespace sorvanta::lv2host

@@ -1,0 +1,254 @@
+// The built LV2 bundle in a host that holds parameters as patch properties, as the common
+// Linux hosts do: such a host shows only the values the plug-in sends it, so the plug-in must
+// report every value at start, after a restore and when asked, or the host shows zeros.
+
+#include "LilvHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace sorvanta::lv2host;
+
+namespace
+{
+const std::string pluginUri = "https://narvo.audio/plugins/sorvanta";
+std::string property (const char* id) { return pluginUri + ":" + id; }
+
+struct Expected
+{
+    const char* id;
+    float value; // in the units the bundle declares: choice index, switch 0/1, 0..1
+};
+
+const Expected defaults[] = {
+    { "On", 1.0f },    { "Model", 1.0f }, { "Voice", 0.0f },   { "Depth", 0.5f },
+    { "Speed", 0.49514228f }, { "Sync", 0.0f }, { "Vintage", 0.0f },
+};
+
+// Far from every default: DIMD, voice 3, off, synchronised, vintage.
+const Expected changed[] = {
+    { "On", 0.0f },     { "Model", 3.0f }, { "Voice", 2.0f },   { "Depth", 0.8125f },
+    { "Speed", 0.25f }, { "Sync", 1.0f },  { "Vintage", 1.0f },
+};
+
+constexpr double rate = 48000.0;
+// 750 samples at 48 kHz last exactly 2^-6 s, and half of it 2^-7 s: every position a host
+// computes from such lengths is exact, so two hosts that cut the time differently agree.
+constexpr int announced = 750;
+
+// A sine with a little deterministic noise on both channels, the right one inverted.
+struct Signal
+{
+    std::vector<float> left, right;
+    explicit Signal (int n) : left ((size_t) n), right ((size_t) n)
+    {
+        std::uint32_t seed = 12345u;
+        for (int i = 0; i < n; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const float noise = (float) (seed >> 8) / 16777216.0f - 0.5f;
+            left[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 440.0 * i / rate) + 0.05f * noise;
+            right[(size_t) i] = -left[(size_t) i];
+        }
+    }
+};
+
+class Lv2Host : public testing::Test
+{
+protected:
+    World world { SORVANTA_LV2_BUNDLE };
+
+    void SetUp() override { ASSERT_NE (world.plugin(), nullptr) << "no plug-in in " << SORVANTA_LV2_BUNDLE; }
+
+    // One block of silence; returns what the plug-in reported in it.
+    static PatchSets idle (Instance& instance, int n = announced)
+    {
+        std::vector<float> zeros ((size_t) n, 0.0f), sink ((size_t) n);
+        return instance.run (zeros.data(), zeros.data(), sink.data(), sink.data(), n);
+    }
+
+    static void expectReports (const PatchSets& sets, const Expected (&table)[7])
+    {
+        EXPECT_EQ (sets.size(), 7u);
+        for (const auto& row : table)
+        {
+            SCOPED_TRACE (row.id);
+            ASSERT_EQ (sets.count (property (row.id)), 1u);
+            EXPECT_NEAR (sets.find (property (row.id))->second, row.value, 1.0e-6f);
+        }
+    }
+};
+} // namespace
+
+TEST_F (Lv2Host, FirstRunReportsEveryParameterAtItsDeclaredDefault)
+{
+    const auto declared = world.writableParameters();
+    ASSERT_EQ (declared.size(), 7u);
+
+    Instance instance (world, rate, announced);
+    ASSERT_TRUE (instance.isValid());
+    const auto first = idle (instance);
+    expectReports (first, defaults);
+
+    // The values are the ones the description declares, in its units and within its range.
+    for (const auto& p : declared)
+    {
+        SCOPED_TRACE (p.uri);
+        ASSERT_EQ (first.count (p.uri), 1u);
+        const float reported = first.find (p.uri)->second;
+        EXPECT_NEAR (reported, p.defaultValue, 1.0e-6f); // the description writes six significant digits
+        EXPECT_GE (reported, p.minimum);
+        EXPECT_LE (reported, p.maximum);
+    }
+
+    // Then only changes: a host that sends nothing hears nothing.
+    EXPECT_TRUE (idle (instance).empty());
+}
+
+TEST_F (Lv2Host, RestoredValuesReachTheHostChangedOrNot)
+{
+    Instance source (world, rate, announced);
+    ASSERT_TRUE (source.isValid());
+    idle (source);
+    for (const auto& row : changed)
+        source.sendPatchSet (property (row.id), row.value);
+    idle (source);
+    LilvState* state = source.saveState();
+    ASSERT_NE (state, nullptr);
+
+    // A project opened into a fresh instance, restored before it first runs (as a host loading
+    // a session does) and into one that has been running.
+    Instance opened (world, rate, announced);
+    Instance running (world, rate, announced);
+    ASSERT_TRUE (opened.isValid() && running.isValid());
+    opened.restoreState (state);
+    expectReports (idle (opened), changed);
+
+    idle (running);
+    running.restoreState (state);
+    expectReports (idle (running), changed);
+
+    // Restoring the same values again changes nothing, and the host still hears every one:
+    // it may have lost them when it reopened the session.
+    running.restoreState (state);
+    expectReports (idle (running), changed);
+    lilv_state_free (state);
+}
+
+TEST_F (Lv2Host, PatchGetIsAnsweredWithTheCurrentValues)
+{
+    Instance instance (world, rate, announced);
+    ASSERT_TRUE (instance.isValid());
+    idle (instance);
+    instance.sendPatchSet (property ("Depth"), 0.25f);
+    instance.sendPatchSet (property ("Model"), 2.0f);
+    idle (instance);
+
+    instance.sendPatchGet();
+    const Expected current[] = {
+        { "On", 1.0f },    { "Model", 2.0f }, { "Voice", 0.0f },   { "Depth", 0.25f },
+        { "Speed", 0.49514228f }, { "Sync", 0.0f }, { "Vintage", 0.0f },
+    };
+    expectReports (idle (instance), current);
+
+    instance.sendPatchGet (property ("Depth"));
+    const auto one = idle (instance);
+    ASSERT_EQ (one.size(), 1u);
+    EXPECT_EQ (one.begin()->first, property ("Depth"));
+    EXPECT_FLOAT_EQ (one.begin()->second, 0.25f);
+
+    instance.sendPatchGet (pluginUri + ":NoSuchParameter");
+    EXPECT_TRUE (idle (instance).empty());
+}
+
+TEST_F (Lv2Host, PatchSetChangesTheSound)
+{
+    constexpr int blocks = 8; // 125 ms: long past the 10 ms on/off ramp
+    const Signal input (blocks * announced);
+    std::vector<float> plainL (input.left.size()), plainR (input.left.size()), offL (input.left.size()),
+        offR (input.left.size());
+
+    Instance plain (world, rate, announced), switchedOff (world, rate, announced);
+    ASSERT_TRUE (plain.isValid() && switchedOff.isValid());
+    switchedOff.sendPatchSet (property ("On"), 0.0f);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const size_t at = (size_t) (b * announced);
+        plain.run (&input.left[at], &input.right[at], &plainL[at], &plainR[at], announced);
+        const auto reports = switchedOff.run (&input.left[at], &input.right[at], &offL[at], &offR[at], announced);
+        if (b == 0) // it reports where it stands, the host's own value included
+        {
+            ASSERT_EQ (reports.count (property ("On")), 1u);
+            EXPECT_FLOAT_EQ (reports.find (property ("On"))->second, 0.0f);
+        }
+    }
+
+    // Switched off, the last block is the dry input to the bit; running, it is a chorus.
+    const size_t last = (size_t) ((blocks - 1) * announced);
+    int plainDiffers = 0;
+    for (size_t i = last; i < input.left.size(); ++i)
+    {
+        ASSERT_EQ (offL[i], input.left[i]) << i;
+        ASSERT_EQ (offR[i], input.right[i]) << i;
+        plainDiffers += plainL[i] != input.left[i] ? 1 : 0;
+    }
+    EXPECT_GT (plainDiffers, announced / 2);
+}
+
+// A host that runs more samples than the block length it announced gets the same audio as one
+// that keeps to it, tempo-synchronised modulation included, and the run never grows a buffer.
+TEST_F (Lv2Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
+{
+    struct Case
+    {
+        const char* name;
+        int hostBlock;
+    };
+    const Case cases[] = { { "three times", 3 * announced }, { "three and a half times", 3 * announced + announced / 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        constexpr int longBlocks = 12;
+        const int total = longBlocks * c.hostBlock;
+        const Signal input (total);
+        std::vector<float> longL ((size_t) total), longR ((size_t) total), keptL ((size_t) total), keptR ((size_t) total);
+
+        Instance longHost (world, rate, announced), keptHost (world, rate, announced);
+        ASSERT_TRUE (longHost.isValid() && keptHost.isValid());
+        for (auto* host : { &longHost, &keptHost })
+        {
+            host->sendPatchSet (property ("Sync"), 1.0f);
+            host->sendPatchSet (property ("Speed"), 0.875f); // 1/16 notes: a fast, position-locked LFO
+            host->sendPatchSet (property ("Model"), 3.0f);
+            host->sendPatchSet (property ("Depth"), 1.0f);
+        }
+
+        constexpr float bpm = 120.0f;
+        const double startBeat = 5.25;
+        auto beatAt = [&] (int sample) { return startBeat + (double) sample / rate * bpm / 60.0; };
+
+        for (int start = 0; start < total; start += c.hostBlock)
+        {
+            longHost.sendPosition (beatAt (start), bpm, true);
+            longHost.run (&input.left[(size_t) start], &input.right[(size_t) start], &longL[(size_t) start],
+                          &longR[(size_t) start], c.hostBlock);
+
+            for (int piece = start; piece < start + c.hostBlock; piece += announced)
+            {
+                const int n = std::min (announced, start + c.hostBlock - piece);
+                keptHost.sendPosition (beatAt (piece), bpm, true);
+                keptHost.run (&input.left[(size_t) piece], &input.right[(size_t) piece], &keptL[(size_t) piece],
+                              &keptR[(size_t) piece], n);
+            }
+        }
+
+        for (int i = 0; i < total; ++i)
+        {
+            ASSERT_EQ (longL[(size_t) i], keptL[(size_t) i]) << "sample " << i;
+            ASSERT_EQ (longR[(size_t) i], keptR[(size_t) i]) << "sample " << i;
+        }
+    }
+}

@@ -1,0 +1,163 @@
+// The built VST3 module through the SDK's interfaces, as a host reads and drives it.
+
+#include "BareVst3Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sorvanta::vst3host;
+
+namespace
+{
+struct ListedParameter
+{
+    const char* title;
+    bool isList;
+    int32 stepCount;
+    std::vector<std::string> texts; // one per step, for lists
+};
+
+// The seven in their order, then the host-bypass switch.
+const ListedParameter listedParameters[] = {
+    { "ON", true, 1, { "Off", "On" } },
+    { "MODEL", true, 3, { "J60", "CEX", "CLONE", "DIMD" } },
+    { "VOICE", true, 3, { "1", "2", "3", "4" } },
+    { "DEPTH", false, 0, {} },
+    { "SPEED", false, 0, {} },
+    { "SYNC", true, 1, { "Off", "On" } },
+    { "VINTAGE", true, 1, { "Off", "On" } },
+};
+
+class Vst3Host : public testing::Test
+{
+protected:
+    Module module { SORVANTA_VST3_BUNDLE };
+
+    void SetUp() override { ASSERT_TRUE (module.factory() != nullptr) << module.error(); }
+};
+} // namespace
+
+// Hosts offer a parameter's texts as a menu only when it carries the list flag.
+TEST_F (Vst3Host, ChoiceParametersAreListsWithTheirStepsAndTexts)
+{
+    Plugin plugin (module);
+    ASSERT_TRUE (plugin.isValid());
+    auto& controller = *plugin.controller;
+    ASSERT_EQ (controller.getParameterCount(), 8);
+
+    for (int32 i = 0; i < 7; ++i)
+    {
+        const auto& row = listedParameters[i];
+        SCOPED_TRACE (row.title);
+        Vst::ParameterInfo info {};
+        ASSERT_EQ (controller.getParameterInfo (i, info), kResultOk);
+        EXPECT_EQ (toAscii (info.title), row.title);
+        EXPECT_EQ ((info.flags & Vst::ParameterInfo::kIsList) != 0, row.isList);
+        EXPECT_NE (info.flags & Vst::ParameterInfo::kCanAutomate, 0);
+        EXPECT_EQ (info.flags & Vst::ParameterInfo::kIsBypass, 0);
+        EXPECT_EQ (info.stepCount, row.stepCount);
+
+        for (int32 step = 0; step < (int32) row.texts.size(); ++step)
+        {
+            Vst::String128 text {};
+            ASSERT_EQ (controller.getParamStringByValue (info.id, (double) step / info.stepCount, text), kResultOk);
+            EXPECT_EQ (toAscii (text), row.texts[(size_t) step]);
+        }
+    }
+
+    // The host-bypass switch stays what hosts know it as.
+    Vst::ParameterInfo bypass {};
+    ASSERT_EQ (controller.getParameterInfo (7, bypass), kResultOk);
+    EXPECT_EQ (toAscii (bypass.title), "Bypass");
+    EXPECT_NE (bypass.flags & Vst::ParameterInfo::kIsBypass, 0);
+    EXPECT_EQ (bypass.flags & Vst::ParameterInfo::kIsList, 0);
+    EXPECT_EQ (bypass.stepCount, 1);
+}
+
+// A host that sends more samples than it announced in setupProcessing must not corrupt memory
+// (the sanitizer build runs this) and gets the same audio as a host that keeps to its word,
+// tempo-synchronised modulation included.
+TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
+{
+    constexpr double rate = 48000.0;
+    // 750 samples at 48 kHz last exactly 2^-6 s, half of it 2^-7 s: every position computed
+    // from such lengths is exact, so two hosts that cut the time differently agree.
+    constexpr int announced = 750;
+    constexpr double tempo = 120.0, startBeat = 5.25;
+
+    struct Case
+    {
+        const char* name;
+        int hostBlock;
+    };
+    const Case cases[] = { { "three times", 3 * announced }, { "three and a half times", 3 * announced + announced / 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Plugin longHost (module), keptHost (module);
+        ASSERT_TRUE (longHost.isValid() && keptHost.isValid());
+        ASSERT_TRUE (longHost.prepare (rate, announced));
+        ASSERT_TRUE (keptHost.prepare (rate, announced));
+
+        // Synchronised 1/16 notes on the deepest model: the position decides every sample.
+        const auto sync = longHost.idOf ("SYNC"), speed = longHost.idOf ("SPEED"), model = longHost.idOf ("MODEL"),
+                   depth = longHost.idOf ("DEPTH");
+        ASSERT_TRUE (sync && speed && model && depth);
+        const std::vector<std::pair<Vst::ParamID, double>> settings { { *sync, 1.0 }, { *speed, 0.875 }, { *model, 1.0 }, { *depth, 1.0 } };
+
+        auto contextAt = [&] (int sample)
+        {
+            Vst::ProcessContext context {};
+            context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid
+                            | Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid
+                            | Vst::ProcessContext::kTimeSigValid | Vst::ProcessContext::kContTimeValid;
+            context.sampleRate = rate;
+            context.tempo = tempo;
+            context.timeSigNumerator = 4;
+            context.timeSigDenominator = 4;
+            context.projectTimeSamples = sample;
+            context.continousTimeSamples = sample;
+            context.projectTimeMusic = startBeat + (double) sample / rate * tempo / 60.0;
+            context.barPositionMusic = std::floor (context.projectTimeMusic / 4.0) * 4.0;
+            return context;
+        };
+
+        constexpr int longBlocks = 12;
+        const int total = longBlocks * c.hostBlock;
+        std::vector<float> inL ((size_t) total), inR ((size_t) total);
+        for (int i = 0; i < total; ++i)
+        {
+            inL[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 440.0 * i / rate);
+            inR[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 660.0 * i / rate);
+        }
+        std::vector<float> longL ((size_t) total), longR ((size_t) total), keptL ((size_t) total), keptR ((size_t) total);
+
+        for (int start = 0; start < total; start += c.hostBlock)
+        {
+            const auto changes = start == 0 ? settings : std::vector<std::pair<Vst::ParamID, double>> {};
+            auto context = contextAt (start);
+            ASSERT_TRUE (longHost.process (&inL[(size_t) start], &inR[(size_t) start], &longL[(size_t) start],
+                                           &longR[(size_t) start], c.hostBlock, changes, &context));
+
+            for (int piece = start; piece < start + c.hostBlock; piece += announced)
+            {
+                const int n = std::min (announced, start + c.hostBlock - piece);
+                auto pieceContext = contextAt (piece);
+                ASSERT_TRUE (keptHost.process (&inL[(size_t) piece], &inR[(size_t) piece], &keptL[(size_t) piece],
+                                               &keptR[(size_t) piece], n, piece == start ? changes : decltype (changes) {},
+                                               &pieceContext));
+            }
+        }
+
+        int differing = 0;
+        for (int i = 0; i < total; ++i)
+        {
+            ASSERT_EQ (longL[(size_t) i], keptL[(size_t) i]) << "sample " << i;
+            ASSERT_EQ (longR[(size_t) i], keptR[(size_t) i]) << "sample " << i;
+            differing += longL[(size_t) i] != inL[(size_t) i] ? 1 : 0;
+        }
+        EXPECT_GT (differing, total / 2); // it is a chorus, not a copy of the input
+    }
+}
