@@ -25,12 +25,14 @@ set(ENV{LDFLAGS} "$ENV{LDFLAGS} -Wl,--no-as-needed -lz -lpng -ljpeg")
 
 add_subdirectory("${SORVANTA_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
-# Settings every target that compiles framework modules shares.
+# Settings every target that compiles framework modules shares. Audio codecs are off unless
+# the caller passes OWN_CODECS and configures them itself (the hosting library does).
 function(sorvanta_juce_settings target scope)
+    if(NOT "OWN_CODECS" IN_LIST ARGN)
+        target_compile_definitions(${target} ${scope} JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    endif()
     target_compile_definitions(${target} ${scope}
         ${SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES}
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
