@@ -34,7 +34,7 @@ target_compile_definitions(sorvanta_hosting PUBLIC
     JUCE_USE_MP3AUDIOFORMAT=1)
 if(NOT EXISTS "${SORVANTA_JUCE_DIR}/modules/juce_audio_formats/codecs/flac")
     find_package(PkgConfig REQUIRED)
-    pkg_check_modules(SORVANTA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile)
+    pkg_check_modules(SORVANTA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
     target_compile_definitions(sorvanta_hosting PUBLIC JUCE_INCLUDE_FLAC_CODE=0 JUCE_INCLUDE_OGGVORBIS_CODE=0)
     target_link_libraries(sorvanta_hosting PUBLIC PkgConfig::SORVANTA_CODECS)
 endif()

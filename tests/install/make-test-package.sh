@@ -5,6 +5,6 @@ set -euo pipefail
 build=$1
 dir=$2
 rm -rf "$dir"
-deb=$("$(dirname "$0")/../../scripts/make-deb.sh" "$build" "$dir/out")
+deb=$(SORVANTA_DEB_COMPRESSION=gzip "$(dirname "$0")/../../scripts/make-deb.sh" "$build" "$dir/out")
 dpkg-deb -x "$deb" "$dir/root"
 echo "$deb"

@@ -3,6 +3,7 @@
 // A folder of its own for each renderer test, tone files as a user would bring, and the
 // renderer run through its own command-line parser.
 
+#include "AudioFileTypes.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 
@@ -34,7 +35,7 @@ protected:
     {
         if (name.endsWithIgnoreCase (".flac"))
             return std::make_unique<juce::FlacAudioFormat>();
-        if (name.endsWithIgnoreCase (".ogg"))
+        if (name.endsWithIgnoreCase (".ogg") || name.endsWithIgnoreCase (".oga"))
             return std::make_unique<juce::OggVorbisAudioFormat>();
         if (name.endsWithIgnoreCase (".aiff"))
             return std::make_unique<juce::AiffAudioFormat>();
@@ -86,9 +87,7 @@ protected:
 
     static std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& f)
     {
-        juce::AudioFormatManager m;
-        m.registerBasicFormats();
-        return std::unique_ptr<juce::AudioFormatReader> (m.createReaderFor (f));
+        return sorvanta::render::createAudioReader (f);
     }
 
     static Info infoOf (const juce::File& f)

@@ -195,7 +195,9 @@ TEST_F (Renderer, CommandLineExitCodes)
         EXPECT_TRUE (process.waitForProcessToFinish (60000));
         EXPECT_EQ ((int) process.getExitCode(), c.exitCode) << command.joinIntoString (" ") << "\n" << output;
         if (c.exitCode != 0)
+        {
             EXPECT_TRUE (output.startsWith ("sorvanta-render: error: ")) << output;
+        }
     }
     EXPECT_FALSE (file ("x.wav").exists());
     EXPECT_TRUE (file ("ok.wav").exists());

@@ -28,7 +28,7 @@ namespace
     }
 
     // Of the framework's writers only WAV stores 32-bit samples as float.
-    bool canHold (const juce::AudioFormat& output, int bits)
+    bool canHold (juce::AudioFormat& output, int bits)
     {
         if (bits == 32 && ! isFormat<juce::WavAudioFormat> (output.getFormatName()))
             return false;
@@ -49,7 +49,10 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader (const juce::File& fi
     formats.registerFormat (new juce::AiffAudioFormat(), false);
     formats.registerFormat (new juce::FlacAudioFormat(), false);
     formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    // By the extension first, then by the contents whatever the name (.oga, no extension).
+    if (auto* reader = formats.createReaderFor (file))
+        return std::unique_ptr<juce::AudioFormatReader> (reader);
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file.createInputStream()));
 }
 
 std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& file)
@@ -66,7 +69,7 @@ std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& file)
     return nullptr;
 }
 
-int outputBitDepth (const juce::AudioFormat& output, SampleFormat requested,
+int outputBitDepth (juce::AudioFormat& output, SampleFormat requested,
                     const juce::AudioFormatReader* input, juce::String& error)
 {
     // Vorbis has no sample format of its own: the encoder takes floats.

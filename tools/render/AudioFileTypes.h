@@ -17,7 +17,7 @@ std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& file);
 
 // The writer's bit depth for the requested sample format. input is the file the audio comes
 // from (nullptr for the demo). Fills error and returns 0 when the type cannot hold the format.
-int outputBitDepth (const juce::AudioFormat& output, SampleFormat requested,
+int outputBitDepth (juce::AudioFormat& output, SampleFormat requested,
                     const juce::AudioFormatReader* input, juce::String& error);
 
 // A writer that owns its file stream, or nullptr.

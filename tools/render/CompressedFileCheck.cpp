@@ -4,7 +4,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace sorvanta::render
@@ -93,6 +93,18 @@ namespace
     }
 }
 
+juce::String checkCompressedFile (const juce::File& file)
+{
+    char magic[4] = {};
+    if (juce::FileInputStream in (file); ! in.openedOk() || in.read (magic, 4) != 4)
+        return {};
+    if (std::memcmp (magic, "fLaC", 4) == 0 || file.hasFileExtension ("flac"))
+        return checkFlacFile (file);
+    if (std::memcmp (magic, "OggS", 4) == 0)
+        return checkOggVorbisFile (file);
+    return {};
+}
+
 juce::String checkFlacFile (const juce::File& file)
 {
     std::unique_ptr<FLAC__StreamDecoder, FlacDecoderDeleter> decoder (FLAC__stream_decoder_new());
@@ -127,7 +139,7 @@ juce::String checkOggVorbisFile (const juce::File& file)
 
     OggVorbis_File vorbis;
     if (ov_fopen (file.getFullPathName().toRawUTF8(), &vorbis) != 0)
-        return damaged (file, "no Vorbis stream");
+        return "cannot read " + file.getFullPathName() + ": an Ogg file without a Vorbis stream (Ogg Vorbis expected)";
 
     const auto announced = ov_pcm_total (&vorbis, -1);
     ogg_int64_t decoded = 0;

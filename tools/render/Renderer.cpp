@@ -51,16 +51,6 @@ namespace
         return {};
     }
 
-    juce::String checkCompressedFile (const juce::File& input, const juce::AudioFormatReader& reader)
-    {
-        const auto format = reader.getFormatName();
-        if (format == juce::FlacAudioFormat().getFormatName())
-            return checkFlacFile (input);
-        if (format == juce::OggVorbisAudioFormat().getFormatName())
-            return checkOggVorbisFile (input);
-        return {};
-    }
-
     juce::String openSource (const RenderOptions& o, Source& source)
     {
         if (o.demo)
@@ -77,6 +67,8 @@ namespace
         if (o.input.getSize() == 0)
             return "input file is empty: " + o.input.getFullPathName();
 
+        if (auto error = checkCompressedFile (o.input); error.isNotEmpty())
+            return error;
         source.reader = createAudioReader (o.input);
         if (source.reader == nullptr)
             return "cannot read " + o.input.getFullPathName() + " as audio (WAV, AIFF, FLAC, Ogg Vorbis or MP3 expected)";
@@ -92,9 +84,7 @@ namespace
                    + juce::String (source.channels) + " channels";
         if (source.length <= 0)
             return "input file has no audio: " + o.input.getFullPathName();
-        if (auto error = checkAnnouncedLength (o.input, *source.reader); error.isNotEmpty())
-            return error;
-        return checkCompressedFile (o.input, *source.reader);
+        return checkAnnouncedLength (o.input, *source.reader);
     }
 
     juce::String checkOutputPath (const RenderOptions& o)
