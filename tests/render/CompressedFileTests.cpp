@@ -181,6 +181,9 @@ TEST_F (Renderer, SampleFormatFollowsTheInputOrBits)
 
 TEST_F (Renderer, DamagedCompressedFilesGiveOneErrorLineAndNoOutput)
 {
+#if ! SORVANTA_CHECK_COMPRESSED_FILES
+    GTEST_SKIP() << "built without the codec libraries' own integrity check";
+#endif
     const auto flac = writeTone ("good.flac", 44100.0, 2, 44100);
     const auto ogg = writeTone ("good.ogg", 44100.0, 2, 44100);
     ASSERT_EQ (render ({ flac.getFullPathName(), file ("flac-ok.wav").getFullPathName() }), "");

@@ -1,5 +1,16 @@
 #include "CompressedFileCheck.h"
 
+#if ! SORVANTA_CHECK_COMPRESSED_FILES
+
+namespace sorvanta::render
+{
+juce::String checkCompressedFile (const juce::File&) { return {}; }
+juce::String checkFlacFile (const juce::File&) { return {}; }
+juce::String checkOggVorbisFile (const juce::File&) { return {}; }
+} // namespace sorvanta::render
+
+#else
+
 #include <FLAC/stream_decoder.h>
 #include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
@@ -169,3 +180,5 @@ juce::String checkOggVorbisFile (const juce::File& file)
 }
 
 } // namespace sorvanta::render
+
+#endif
