@@ -179,6 +179,23 @@ TEST_F (Renderer, SampleFormatFollowsTheInputOrBits)
     EXPECT_EQ (infoOf (file ("demo.ogg")).channels, 2);
 }
 
+TEST_F (Renderer, Mp3InputRendersAt24Bits)
+{
+#ifndef SORVANTA_SAMPLE_MP3
+    GTEST_SKIP() << "no MP3 file in the framework tree";
+#else
+    const juce::File mp3 (SORVANTA_SAMPLE_MP3);
+    const auto out = file ("from-mp3.flac");
+    ASSERT_EQ (render ({ mp3.getFullPathName(), out.getFullPathName() }), "");
+    const auto info = infoOf (out);
+    EXPECT_EQ (info.rate, 44100.0);
+    EXPECT_EQ (info.channels, 1);
+    EXPECT_EQ (info.bits, 24);
+    EXPECT_GT (info.length, 22050); // the sample lasts about 0.7 s
+    EXPECT_GT (readAll (out).getMagnitude (0, 0, (int) info.length), 0.01f);
+#endif
+}
+
 TEST_F (Renderer, DamagedCompressedFilesGiveOneErrorLineAndNoOutput)
 {
 #if ! SORVANTA_CHECK_COMPRESSED_FILES
