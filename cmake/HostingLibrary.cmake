@@ -3,7 +3,7 @@
 # The plug-in itself never carries hosting code, so this is a separate, second compilation of
 # the modules, shared by every hosting program.
 add_library(sorvanta_hosting STATIC)
-sorvanta_juce_settings(sorvanta_hosting PUBLIC)
+sorvanta_juce_settings(sorvanta_hosting PUBLIC OWN_CODECS)
 target_compile_definitions(sorvanta_hosting PUBLIC
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
@@ -23,3 +23,18 @@ target_link_libraries(sorvanta_hosting
 sorvanta_export_juce_configuration(sorvanta_hosting
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
     juce_audio_basics juce_audio_processors juce_audio_formats)
+
+# Audio files musicians keep: FLAC, Ogg Vorbis and MP3 (read only) besides WAV and AIFF. The
+# MP3 reader is the framework's own code. A framework tree without its bundled FLAC and Ogg
+# sources (Debian's) compiles the same readers and writers against the system's libFLAC and
+# libvorbis, through the framework's own switches; an upstream tree uses its bundled copies.
+target_compile_definitions(sorvanta_hosting PUBLIC
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_MP3AUDIOFORMAT=1)
+if(NOT EXISTS "${SORVANTA_JUCE_DIR}/modules/juce_audio_formats/codecs/flac")
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SORVANTA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+    target_compile_definitions(sorvanta_hosting PUBLIC JUCE_INCLUDE_FLAC_CODE=0 JUCE_INCLUDE_OGGVORBIS_CODE=0)
+    target_link_libraries(sorvanta_hosting PUBLIC PkgConfig::SORVANTA_CODECS)
+endif()

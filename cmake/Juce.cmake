@@ -8,24 +8,24 @@ if(SORVANTA_JUCE_IS_DEBIAN_TREE)
     set(SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES
         JUCE_INCLUDE_ZLIB_CODE=0 JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0)
     set(SORVANTA_SYSTEM_IMAGE_LIBS z png jpeg)
-    # The tree carries no FLAC or Ogg code either.
-    set(SORVANTA_CODEC_DEFINES JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
 
     set(ENV{CXXFLAGS} "$ENV{CXXFLAGS} -DJUCE_INCLUDE_ZLIB_CODE=0 -DJUCE_INCLUDE_PNGLIB_CODE=0 -DJUCE_INCLUDE_JPEGLIB_CODE=0")
     set(ENV{LDFLAGS} "$ENV{LDFLAGS} -Wl,--no-as-needed -lz -lpng -ljpeg")
 else()
     set(SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES "")
     set(SORVANTA_SYSTEM_IMAGE_LIBS "")
-    set(SORVANTA_CODEC_DEFINES "")
 endif()
 
 add_subdirectory("${SORVANTA_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
-# Settings every target that compiles framework modules shares.
+# Settings every target that compiles framework modules shares. Audio codecs are off unless
+# the caller passes OWN_CODECS and configures them itself (the hosting library does).
 function(sorvanta_juce_settings target scope)
+    if(NOT "OWN_CODECS" IN_LIST ARGN)
+        target_compile_definitions(${target} ${scope} JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    endif()
     target_compile_definitions(${target} ${scope}
         ${SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES}
-        ${SORVANTA_CODEC_DEFINES}
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the artwork need.
+# Installs the Debian packages the build, the tests, the artwork and the Debian package need.
 # Idempotent: does nothing (and touches no package list) when all are present.
 set -euo pipefail
 
@@ -11,6 +11,8 @@ packages=(
   xvfb xauth x11-apps imagemagick
   fonts-league-spartan python3 python3-pil python3-numpy python3-matplotlib
   clang libclang-rt-14-dev
+  libflac-dev libogg-dev libvorbis-dev
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -1,75 +1,8 @@
-#include "RenderOptions.h"
-#include "Renderer.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <gtest/gtest.h>
+#include "RenderTestSupport.h"
 
 using namespace sorvanta::render;
+using sorvanta::testing::Renderer;
 
-namespace
-{
-class Renderer : public testing::Test
-{
-protected:
-    juce::TemporaryFile folderName;
-    juce::File dir;
-
-    void SetUp() override
-    {
-        dir = folderName.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-
-    void TearDown() override { dir.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
-
-    // A sine tone file, as a user would bring.
-    juce::File writeTone (const juce::String& name, double rate, int channels, int samples)
-    {
-        auto f = file (name);
-        juce::AudioBuffer<float> audio (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                audio.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
-
-        f.deleteFile();
-        auto* stream = f.createOutputStream().release();
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream, rate, (unsigned) channels, 24, {}, 0));
-        EXPECT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (audio, 0, samples);
-        return f;
-    }
-
-    juce::String render (const juce::StringArray& args)
-    {
-        auto parsed = parseCommandLine (args, juce::File (SORVANTA_VST3_BUNDLE));
-        if (! parsed.options)
-            return "usage: " + parsed.error;
-        auto options = *parsed.options;
-        options.quiet = true;
-        return runRender (options);
-    }
-
-    struct Info
-    {
-        double rate = 0;
-        int channels = 0;
-        juce::int64 length = 0;
-    };
-
-    static Info infoOf (const juce::File& f)
-    {
-        juce::AudioFormatManager m;
-        m.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> r (m.createReaderFor (f));
-        if (r == nullptr)
-            return {};
-        return { r->sampleRate, (int) r->numChannels, r->lengthInSamples };
-    }
-};
-} // namespace
 
 TEST_F (Renderer, OutputHasTheInputsLengthRateAndChannels)
 {
@@ -264,7 +197,9 @@ TEST_F (Renderer, CommandLineExitCodes)
         EXPECT_TRUE (process.waitForProcessToFinish (60000));
         EXPECT_EQ ((int) process.getExitCode(), c.exitCode) << command.joinIntoString (" ") << "\n" << output;
         if (c.exitCode != 0)
+        {
             EXPECT_TRUE (output.startsWith ("sorvanta-render: error: ")) << output;
+        }
     }
     EXPECT_FALSE (file ("x.wav").exists());
     EXPECT_TRUE (file ("ok.wav").exists());

@@ -22,21 +22,27 @@ juce::String usageText()
     return "Usage: sorvanta-render [options] INPUT OUTPUT\n"
            "       sorvanta-render [options] --demo OUTPUT\n"
            "\n"
-           "Renders an audio file through the Sorvanta plug-in, loaded from its built bundle the\n"
-           "way a host loads it, at the file's sample rate and channel count.\n"
+           "Renders an audio file through the Sorvanta plug-in, loaded from its bundle the way a\n"
+           "host loads it, at the file's sample rate and channel count.\n"
            "\n"
            "Options:\n"
            "  --set NAME=VALUE   set a parameter by name with the plug-in's own value texts,\n"
            "                     e.g. --set Model=DIMD --set Depth=70 --set Speed=1/4 --set Sync=on\n"
-           "  --plugin PATH      the .vst3 or .lv2 bundle to load (default: the one built with this tool)\n"
+           "  --plugin PATH      the .vst3 or .lv2 bundle to load (default: the one built with this\n"
+           "                     tool; an installed tool searches ~/.vst3, ~/.lv2, then lib/vst3 and\n"
+           "                     lib/lv2 under its own prefix, /usr/local and /usr)\n"
+           "  --bits 16|24|32f   output sample format (default: the input's own; 24 for Ogg, MP3\n"
+           "                     and --demo input). 32f is 32-bit float, WAV only\n"
            "  --block N          host block size in samples, 1 to 65536 (default 512)\n"
            "  --demo             render a few seconds of synthesised chords instead of an input file\n"
-           "  --save-demo-input PATH  with --demo, also write the dry chords to PATH\n"
+           "  --save-demo-input PATH  with --demo, also write the dry chords to PATH (WAV)\n"
            "  --force            overwrite an existing output file (never the input)\n"
            "  --quiet            no progress bar\n"
+           "  --verbose          say which plug-in bundle is used\n"
            "  --help             this text\n"
            "\n"
-           "Reads WAV and AIFF; writes WAV (.wav) or AIFF (.aif, .aiff), 24-bit.\n";
+           "Reads WAV, AIFF, FLAC, Ogg Vorbis and MP3. The output's extension chooses its type:\n"
+           ".wav, .aif/.aiff, .flac, .ogg/.oga (Vorbis, about 256 kbit/s for stereo at 44.1 kHz).\n";
 }
 
 ParseResult parseCommandLine (const juce::StringArray& args, const juce::File& defaultPlugin)
@@ -69,6 +75,21 @@ ParseResult parseCommandLine (const juce::StringArray& args, const juce::File& d
             options.force = true;
         else if (arg == "--quiet")
             options.quiet = true;
+        else if (arg == "--verbose")
+            options.verbose = true;
+        else if (arg == "--bits")
+        {
+            if (! needValue (value))
+                return failure ("--bits needs 16, 24 or 32f");
+            if (value == "16")
+                options.sampleFormat = SampleFormat::int16;
+            else if (value == "24")
+                options.sampleFormat = SampleFormat::int24;
+            else if (value == "32f")
+                options.sampleFormat = SampleFormat::float32;
+            else
+                return failure ("--bits needs 16, 24 or 32f, got '" + value + "'");
+        }
         else if (arg == "--set")
         {
             if (! needValue (value))

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "AudioFileTypes.h"
+#include "CompressedFileCheck.h"
 #include "DemoSignal.h"
 #include "ErrorStream.h"
 #include "ParameterSettings.h"
@@ -11,12 +13,6 @@ namespace sorvanta::render
 {
 namespace
 {
-    // Silence run through the plug-in after the settings are made and before the audio, so the
-    // file starts with every setting in place (parameter glides and model switches done), and
-    // the delay lines are cleared again afterwards.
-    constexpr double prerollSeconds = 0.25;
-    constexpr int outputBitDepth = 24;
-
     // Sources of audio: a file reader or the synthesised demo buffer.
     struct Source
     {
@@ -54,7 +50,7 @@ namespace
         return {};
     }
 
-    juce::String openSource (const RenderOptions& o, juce::AudioFormatManager& formats, Source& source)
+    juce::String openSource (const RenderOptions& o, Source& source)
     {
         if (o.demo)
         {
@@ -70,9 +66,11 @@ namespace
         if (o.input.getSize() == 0)
             return "input file is empty: " + o.input.getFullPathName();
 
-        source.reader.reset (formats.createReaderFor (o.input));
+        if (auto error = checkCompressedFile (o.input); error.isNotEmpty())
+            return error;
+        source.reader = createAudioReader (o.input);
         if (source.reader == nullptr)
-            return "cannot read " + o.input.getFullPathName() + " as audio (WAV or AIFF expected)";
+            return "cannot read " + o.input.getFullPathName() + " as audio (WAV, AIFF, FLAC, Ogg Vorbis or MP3 expected)";
 
         source.sampleRate = source.reader->sampleRate;
         source.channels = (int) source.reader->numChannels;
@@ -99,16 +97,6 @@ namespace
         if (! o.output.getParentDirectory().isDirectory())
             return "output folder does not exist: " + o.output.getParentDirectory().getFullPathName();
         return {};
-    }
-
-    std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& file)
-    {
-        const auto ext = file.getFileExtension().toLowerCase();
-        if (ext == ".wav")
-            return std::make_unique<juce::WavAudioFormat>();
-        if (ext == ".aif" || ext == ".aiff")
-            return std::make_unique<juce::AiffAudioFormat>();
-        return nullptr;
     }
 
     class Progress
@@ -139,26 +127,12 @@ namespace
         int last = -1;
     };
 
-    // A writer that owns its file stream, or nullptr.
-    std::unique_ptr<juce::AudioFormatWriter> createWriter (juce::AudioFormat& format, const juce::File& file,
-                                                           double sampleRate, int channels)
-    {
-        std::unique_ptr<juce::OutputStream> stream = file.createOutputStream();
-        if (stream == nullptr)
-            return nullptr;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, outputBitDepth, {}, 0));
-        if (writer != nullptr)
-            stream.release(); // the writer owns it now
-        return writer;
-    }
-
     juce::String writeWholeFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
     {
         juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
         {
             juce::WavAudioFormat wav;
-            auto writer = createWriter (wav, temp.getFile(), sampleRate, audio.getNumChannels());
+            auto writer = createAudioWriter (wav, temp.getFile(), sampleRate, audio.getNumChannels(), 24);
             if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
                 return "cannot write " + file.getFullPathName();
         }
@@ -208,13 +182,16 @@ juce::String runRender (const RenderOptions& o)
 
     auto format = outputFormatFor (o.output);
     if (format == nullptr)
-        return "unknown output type '" + o.output.getFileExtension() + "' (use .wav, .aif or .aiff)";
+        return "unknown output type '" + o.output.getFileExtension() + "' (use .wav, .aif, .aiff, .flac, .ogg or .oga)";
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
     Source source;
-    if (auto error = openSource (o, formats, source); error.isNotEmpty())
+    if (auto error = openSource (o, source); error.isNotEmpty())
         return error;
+
+    juce::String bitsError;
+    const int bitDepth = outputBitDepth (*format, o.sampleFormat, source.reader.get(), bitsError);
+    if (bitDepth == 0)
+        return bitsError;
 
     if (o.demo && o.saveDemoInput != juce::File())
         if (auto e = writeWholeFile (o.saveDemoInput, source.demo, source.sampleRate); e.isNotEmpty())
@@ -242,10 +219,10 @@ juce::String runRender (const RenderOptions& o)
     // whole render has succeeded.
     juce::TemporaryFile temp (o.output, juce::TemporaryFile::useHiddenFile);
     {
-        auto writer = createWriter (*format, temp.getFile(), source.sampleRate, source.channels);
+        auto writer = createAudioWriter (*format, temp.getFile(), source.sampleRate, source.channels, bitDepth);
         if (writer == nullptr)
             return "cannot write " + juce::String (source.channels) + " channels at " + juce::String (source.sampleRate)
-                   + " Hz as " + format->getFormatName();
+                   + " Hz as " + format->getFormatName() + (bitDepth == 32 ? juce::String() : ", " + juce::String (bitDepth) + "-bit");
 
         Progress progress (! o.quiet && source.length > (juce::int64) (10.0 * source.sampleRate));
         juce::MidiBuffer midi;
