@@ -130,7 +130,7 @@ public:
 
     void resetState() noexcept;
 
-    // Picks the instruction set of the step kernel. compile() picks the fastest one; this exists
+    // Picks the instruction set of the step kernel. compile() picks the default one; this exists
     // so that every variant can be checked against the others. Returns false, and keeps the
     // portable variant, when the requested one is not available.
     bool useKernelIsa(KernelIsa isa) noexcept;

@@ -55,10 +55,12 @@ void circuitStep(benchmark::State& bench, LinearCircuit circuit)
                                                  * (circuit.numStates + circuit.numInputs));
 }
 
-void engineSample(benchmark::State& bench, int model, bool vintage)
+void engineSample(benchmark::State& bench, int model, bool vintage, KernelIsa isa)
 {
     auto engine = std::make_unique<ChorusEngine>();
+    setDefaultKernelIsa(isa);
     engine->prepare(sampleRate);
+    clearDefaultKernelIsa();
     engine->model = model;
     engine->vintage = vintage;
     engine->voice = 0;
@@ -110,11 +112,19 @@ int registerAll()
         benchmark::RegisterBenchmark(("Step/matrix_variant" + std::to_string(variant)).c_str(), circuitStep, matrix);
     }
 
-    for (int vintage = 0; vintage < 2; ++vintage)
-        for (int model = 0; model < numModels; ++model)
-            benchmark::RegisterBenchmark(
-                ("Engine/" + std::string(modelNames[model]) + (vintage ? "_vintage" : "_standard")).c_str(),
-                engineSample, model, vintage != 0);
+    // Every kernel variant the processor runs, the default (fastest) one under the plain name.
+    for (KernelIsa isa : allKernelIsas)
+    {
+        if (!kernelIsaAvailable(isa))
+            continue;
+        const std::string suffix = isa == bestKernelIsa() ? "" : std::string("/") + kernelIsaName(isa);
+        for (int vintage = 0; vintage < 2; ++vintage)
+            for (int model = 0; model < numModels; ++model)
+                benchmark::RegisterBenchmark(("Engine/" + std::string(modelNames[model])
+                                              + (vintage ? "_vintage" : "_standard") + suffix)
+                                                 .c_str(),
+                                             engineSample, model, vintage != 0, isa);
+    }
     return 0;
 }
 

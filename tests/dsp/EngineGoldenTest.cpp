@@ -96,7 +96,18 @@ const GoldenCase goldenCases[] = {
     {96000.0, 3, false, 3, 0x90e2116df77bc45ULL},
 };
 
-TEST(EngineGolden, RendersMatchTheRecordedFingerprints)
+class EngineGolden : public ::testing::TestWithParam<KernelIsa>
+{
+protected:
+    void SetUp() override
+    {
+        if (!setDefaultKernelIsa(GetParam()))
+            GTEST_SKIP() << "instruction set not available on this processor";
+    }
+    void TearDown() override { clearDefaultKernelIsa(); }
+};
+
+TEST_P(EngineGolden, RendersMatchTheRecordedFingerprints)
 {
     double preparedRate = 0.0;
     auto engine = std::make_unique<ChorusEngine>();
@@ -104,7 +115,7 @@ TEST(EngineGolden, RendersMatchTheRecordedFingerprints)
     {
         if (c.sampleRate != preparedRate)
         {
-            engine->prepare(c.sampleRate);
+            engine->prepare(c.sampleRate); // circuits take the forced kernel variant
             preparedRate = c.sampleRate;
         }
         const std::uint64_t got = render(*engine, c);
@@ -113,6 +124,9 @@ TEST(EngineGolden, RendersMatchTheRecordedFingerprints)
                                    << std::hex << got;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, EngineGolden, ::testing::ValuesIn(allKernelIsas),
+                         [](const auto& info) { return std::string(kernelIsaName(info.param)); });
 
 } // namespace
 } // namespace sorvanta
