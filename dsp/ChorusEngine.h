@@ -52,6 +52,21 @@ public:
     // of the signal path (for example wetLevel 0 leaves only the calibrated dry path).
     StereoSample processSample(float inL, float inR, double delayL, double delayR, double dryLevel,
                                double wetLevel) noexcept;
+
+    // n samples at once, bit for bit what n calls of processSample give. Stages run over short
+    // runs of samples so that independent work overlaps: the input stage never depends on the
+    // output stage, and the delay line is read at least three samples behind the write. Runs
+    // whose delays leave that range (below 3 samples, or near the line's length) take the
+    // sample-by-sample path. The arrays may not overlap the outputs.
+    void processBlock(const float* inL, const float* inR, const double* delayL, const double* delayR,
+                      float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
+
+    static constexpr int blockRun = 32; // samples per run of stages
+
+private:
+    template <bool CrossMatrix>
+    void processRun(const float* inL, const float* inR, const double* delayL, const double* delayR,
+                    float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
 };
 
 } // namespace sorvanta

@@ -94,6 +94,46 @@ void engineSample(benchmark::State& bench, int model, bool vintage, KernelIsa is
                                                     benchmark::Counter::kIsRate);
 }
 
+// The same through the block path, in 512-sample blocks as a host would call.
+void engineBlock(benchmark::State& bench, int model, bool vintage)
+{
+    auto engine = std::make_unique<ChorusEngine>();
+    engine->prepare(sampleRate);
+    engine->model = model;
+    engine->vintage = vintage;
+    engine->voice = 0;
+    engine->reset();
+
+    constexpr int block = 512;
+    const int period = static_cast<int>(sampleRate / 0.7) / block * block;
+    std::vector<double> delayL(static_cast<std::size_t>(period));
+    std::vector<double> delayR(static_cast<std::size_t>(period));
+    for (int i = 0; i < period; ++i)
+    {
+        const double phase = 2.0 * 3.141592653589793 * i / period;
+        delayL[static_cast<std::size_t>(i)] = sampleRate * (0.007 + 0.002 * std::sin(phase));
+        delayR[static_cast<std::size_t>(i)] = sampleRate * (0.007 - 0.002 * std::sin(phase));
+    }
+    const std::vector<float> noise = noiseBlock(8192);
+    std::vector<float> outL(block), outR(block);
+
+    std::size_t at = 0;
+    std::size_t n = 0;
+    for (auto _ : bench)
+    {
+        engine->processBlock(&noise[n], &noise[(n + 4096) & 8191], &delayL[at], &delayR[at], outL.data(),
+                             outR.data(), block, 1.0, 1.0);
+        benchmark::DoNotOptimize(outL.data());
+        n = (n + block) & 4095;
+        at += block;
+        if (at == delayL.size())
+            at = 0;
+    }
+    bench.SetItemsProcessed(bench.iterations() * block);
+    bench.counters["realtime"] = benchmark::Counter(static_cast<double>(bench.iterations()) * block / sampleRate,
+                                                    benchmark::Counter::kIsRate);
+}
+
 int registerAll()
 {
     for (int vintage = 0; vintage < 2; ++vintage)
@@ -125,6 +165,11 @@ int registerAll()
                                                  .c_str(),
                                              engineSample, model, vintage != 0, isa);
     }
+    for (int vintage = 0; vintage < 2; ++vintage)
+        for (int model = 0; model < numModels; ++model)
+            benchmark::RegisterBenchmark(
+                ("EngineBlock/" + std::string(modelNames[model]) + (vintage ? "_vintage" : "_standard")).c_str(),
+                engineBlock, model, vintage != 0);
     return 0;
 }
 
