@@ -46,7 +46,13 @@ void ChorusEngine::processRun(const float* inL, const float* inR, const double* 
     CircuitSet& left = chL.sets[setIndex];
     CircuitSet& right = chR.sets[setIndex];
 
-    // Input stage: depends on the input only.
+    // Input stage and saturating writes. The input stage's chain runs from sample to sample;
+    // each write hangs off it without feeding back, so the processor overlaps a sample's tanh
+    // with the next sample's step.
+    float* lineL = chL.delayLine.data();
+    float* lineR = chR.delayLine.data();
+    const int startL = chL.writeIndex;
+    const int startR = chR.writeIndex;
     double stageL[blockRun][2];
     double stageR[blockRun][2];
     for (int i = 0; i < n; ++i)
@@ -55,15 +61,6 @@ void ChorusEngine::processRun(const float* inL, const float* inR, const double* 
         stageL[i][1] = 0.0; // stays 0 when the input stage has no dry tap
         stageR[i][1] = 0.0;
         LinearCircuit::stepPair(left.pre, &u[0], stageL[i], right.pre, &u[1], stageR[i]);
-    }
-
-    // Saturating writes: independent of each other.
-    float* lineL = chL.delayLine.data();
-    float* lineR = chR.delayLine.data();
-    const int startL = chL.writeIndex;
-    const int startR = chR.writeIndex;
-    for (int i = 0; i < n; ++i)
-    {
         lineL[(startL + i) & delayLineMask] = saturate(stageL[i][0], left.drive);
         lineR[(startR + i) & delayLineMask] = saturate(stageR[i][0], right.drive);
     }
