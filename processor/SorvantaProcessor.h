@@ -129,6 +129,9 @@ private:
     };
     RawParameters raw {};
 
+    // Runs the engine one processSample call at a time, as a reference for its block path.
+    bool engineSampleBySample = false;
+
     // Lets tests look at the driver's private state.
     friend struct DriverProbe;
 
