@@ -28,6 +28,20 @@ bool runDelaysInRange(const double* delays, int n) noexcept
     return ok;
 }
 
+// The run loops step the circuits with these input and output counts unrolled; a set built
+// otherwise takes the sample-by-sample path.
+bool hasRunShape(const CircuitSet& set, bool crossMatrix) noexcept
+{
+    const int taps = crossMatrix ? 1 : 2;
+    return set.pre.numInputs == 1 && set.pre.numOutputs == taps && set.post.numInputs == taps
+           && set.post.numOutputs == 1;
+}
+
+bool matrixHasRunShape(const LinearCircuit& matrix) noexcept
+{
+    return matrix.numInputs == 4 && matrix.numOutputs == 1;
+}
+
 inline float saturate(double y, double drive) noexcept
 {
     return static_cast<float>(std::tanh(drive * y) / drive);
@@ -46,44 +60,36 @@ void ChorusEngine::processRun(const float* inL, const float* inR, const double* 
     CircuitSet& left = chL.sets[setIndex];
     CircuitSet& right = chR.sets[setIndex];
 
-    // Input stage and saturating writes. The input stage's chain runs from sample to sample;
-    // each write hangs off it without feeding back, so the processor overlaps a sample's tanh
-    // with the next sample's step.
     float* lineL = chL.delayLine.data();
     float* lineR = chR.delayLine.data();
     const int startL = chL.writeIndex;
     const int startR = chR.writeIndex;
+    const std::size_t variant = voice == 3 ? 1 : 0;
+    const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
     double stageL[blockRun][2];
     double stageR[blockRun][2];
-    for (int i = 0; i < n; ++i)
-    {
+
+    // Input stage and saturating write of sample i: a chain from sample to sample that nothing
+    // later in the sample feeds back into.
+    auto inputStage = [&](int i) {
         const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
         stageL[i][1] = 0.0; // stays 0 when the input stage has no dry tap
         stageR[i][1] = 0.0;
-        LinearCircuit::stepPair(left.pre, &u[0], stageL[i], right.pre, &u[1], stageR[i]);
+        LinearCircuit::stepPairSized<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[i], right.pre, &u[1], stageR[i]);
         lineL[(startL + i) & delayLineMask] = saturate(stageL[i][0], left.drive);
         lineR[(startR + i) & delayLineMask] = saturate(stageR[i][0], right.drive);
-    }
+    };
 
-    // Interpolated reads: each sees exactly the slots the sample-by-sample order had written.
-    double delayed[blockRun][2];
-    for (int i = 0; i < n; ++i)
-    {
-        delayed[i][0] = readDelayLine(lineL, (startL + i) & delayLineMask, delayL[i]);
-        delayed[i][1] = readDelayLine(lineR, (startR + i) & delayLineMask, delayR[i]);
-    }
-    chL.writeIndex = (startL + n) & delayLineMask;
-    chR.writeIndex = (startR + n) & delayLineMask;
-
-    const std::size_t variant = voice == 3 ? 1 : 0;
-    const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
-    for (int i = 0; i < n; ++i)
-    {
-        // delayed * wetGain * wetScale rounds twice, as in processSample: keep the order.
-        const double postL[2] = {delayed[i][0] * left.wetGain * wetScale, stageL[i][1] * dryLevel};
-        const double postR[2] = {delayed[i][1] * right.wetGain * wetScale, stageR[i][1] * dryLevel};
+    // Read, output stage and cross-matrix of sample i: the read sees exactly the slots the
+    // sample-by-sample order had written (the run's delays keep it behind the writes already
+    // made and clear of those made ahead).
+    auto outputStage = [&](int i) {
+        const double delayedL = readDelayLine(lineL, (startL + i) & delayLineMask, delayL[i]);
+        const double delayedR = readDelayLine(lineR, (startR + i) & delayLineMask, delayR[i]);
+        const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[i][1] * dryLevel};
+        const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[i][1] * dryLevel};
         double wet[2] = {0.0, 0.0};
-        LinearCircuit::stepPair(left.post, postL, &wet[0], right.post, postR, &wet[1]);
+        LinearCircuit::stepPairSized<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
         wet[0] *= left.outputGain;
         wet[1] *= right.outputGain;
 
@@ -105,17 +111,38 @@ void ChorusEngine::processRun(const float* inL, const float* inR, const double* 
                 inputs[c][3] = x[c] * boostLevel;
             }
             double out[2];
-            LinearCircuit::stepPair(chL.matrixCircuits[variant], inputs[0], &out[0], chR.matrixCircuits[variant],
-                                    inputs[1], &out[1]);
+            LinearCircuit::stepPairSized<4, 1>(chL.matrixCircuits[variant], inputs[0], &out[0],
+                                               chR.matrixCircuits[variant], inputs[1], &out[1]);
             outL[i] = static_cast<float>(out[0] * matrixGain);
             outR[i] = static_cast<float>(out[1] * matrixGain);
         }
+    };
+
+    // Software pipelining: the input stage runs `lead` samples ahead of the output stages, so
+    // each iteration holds independent chains the processor can overlap.
+    constexpr int lead = 1;
+    for (int i = 0; i < n + lead; ++i)
+    {
+        if (i < n)
+            inputStage(i);
+        if (i >= lead)
+            outputStage(i - lead);
     }
+    chL.writeIndex = (startL + n) & delayLineMask;
+    chR.writeIndex = (startR + n) & delayLineMask;
 }
 
 void ChorusEngine::processBlock(const float* inL, const float* inR, const double* delayL, const double* delayR,
                                 float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept
 {
+    const bool crossMatrix = model == matrixModel;
+    const auto setIndex = static_cast<std::size_t>(model + (vintage ? numModels : 0));
+    const std::size_t variant = voice == 3 ? 1 : 0;
+    bool runsPossible = true;
+    for (const ChorusChannel& ch : channels)
+        runsPossible = runsPossible && hasRunShape(ch.sets[setIndex], crossMatrix)
+                       && (!crossMatrix || matrixHasRunShape(ch.matrixCircuits[variant]));
+
     for (int start = 0; start < n; start += blockRun)
     {
         const int length = n - start < blockRun ? n - start : blockRun;
@@ -123,7 +150,7 @@ void ChorusEngine::processBlock(const float* inL, const float* inR, const double
         const float* r = inR + start;
         const double* dl = delayL + start;
         const double* dr = delayR + start;
-        if (!runDelaysInRange(dl, length) || !runDelaysInRange(dr, length))
+        if (!runsPossible || !runDelaysInRange(dl, length) || !runDelaysInRange(dr, length))
         {
             for (int i = 0; i < length; ++i)
             {
@@ -132,7 +159,7 @@ void ChorusEngine::processBlock(const float* inL, const float* inR, const double
                 outR[start + i] = y.right;
             }
         }
-        else if (model == matrixModel)
+        else if (crossMatrix)
         {
             processRun<true>(l, r, dl, dr, outL + start, outR + start, length, dryLevel, wetLevel);
         }
