@@ -63,10 +63,16 @@ public:
 
     static constexpr int blockRun = 32; // samples per run of stages
 
+    // Every circuit's step kernel and the block path's reads take this instruction set (when
+    // available; otherwise the plain variant). prepare() takes defaultKernelIsa().
+    void useKernelIsa(KernelIsa isa) noexcept;
+
 private:
     template <bool CrossMatrix>
-    void processRun(const float* inL, const float* inR, const double* delayL, const double* delayR,
-                    float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
+    void processRuns(const float* inL, const float* inR, const double* delayL, const double* delayR,
+                     float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
+
+    int (*delayVectorReader)(const float*, int, const double*, int, double*) = nullptr;
 };
 
 } // namespace sorvanta

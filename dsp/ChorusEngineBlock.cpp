@@ -1,5 +1,6 @@
 #include "dsp/ChorusEngine.h"
 
+#include "dsp/DelayLineRun.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/ModelCircuits.h"
 
@@ -50,8 +51,8 @@ inline float saturate(double y, double drive) noexcept
 } // namespace
 
 template <bool CrossMatrix>
-void ChorusEngine::processRun(const float* inL, const float* inR, const double* delayL, const double* delayR,
-                              float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept
+void ChorusEngine::processRuns(const float* inL, const float* inR, const double* delayL, const double* delayR,
+                               float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept
 {
     const auto setIndex = static_cast<std::size_t>(model + (vintage ? numModels : 0));
     const double wetScale = CrossMatrix ? 1.0 : wetLevel;
@@ -59,35 +60,36 @@ void ChorusEngine::processRun(const float* inL, const float* inR, const double* 
     ChorusChannel& chR = channels[1];
     CircuitSet& left = chL.sets[setIndex];
     CircuitSet& right = chR.sets[setIndex];
-
     float* lineL = chL.delayLine.data();
     float* lineR = chR.delayLine.data();
     const int startL = chL.writeIndex;
     const int startR = chR.writeIndex;
     const std::size_t variant = voice == 3 ? 1 : 0;
     const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
-    double stageL[blockRun][2];
-    double stageR[blockRun][2];
 
-    // Input stage and saturating write of sample i: a chain from sample to sample that nothing
-    // later in the sample feeds back into.
-    auto inputStage = [&](int i) {
+    // Input-stage outputs of two runs: the one being finished and the one being started.
+    double stageL[2][blockRun][2];
+    double stageR[2][blockRun][2];
+    double delayedL[blockRun];
+    double delayedR[blockRun];
+
+    // Input stage and saturating write of sample i (within the whole call), into buffer b: a
+    // chain from sample to sample that nothing later in the sample feeds back into.
+    auto inputStage = [&](int i, int b) {
+        const int j = i % blockRun;
         const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
-        stageL[i][1] = 0.0; // stays 0 when the input stage has no dry tap
-        stageR[i][1] = 0.0;
-        LinearCircuit::stepPairSized<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[i], right.pre, &u[1], stageR[i]);
-        lineL[(startL + i) & delayLineMask] = saturate(stageL[i][0], left.drive);
-        lineR[(startR + i) & delayLineMask] = saturate(stageR[i][0], right.drive);
+        stageL[b][j][1] = 0.0; // stays 0 when the input stage has no dry tap
+        stageR[b][j][1] = 0.0;
+        LinearCircuit::stepPairSized<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
+        lineL[(startL + i) & delayLineMask] = saturate(stageL[b][j][0], left.drive);
+        lineR[(startR + i) & delayLineMask] = saturate(stageR[b][j][0], right.drive);
     };
 
-    // Read, output stage and cross-matrix of sample i: the read sees exactly the slots the
-    // sample-by-sample order had written (the run's delays keep it behind the writes already
-    // made and clear of those made ahead).
-    auto outputStage = [&](int i) {
-        const double delayedL = readDelayLine(lineL, (startL + i) & delayLineMask, delayL[i]);
-        const double delayedR = readDelayLine(lineR, (startR + i) & delayLineMask, delayR[i]);
-        const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[i][1] * dryLevel};
-        const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[i][1] * dryLevel};
+    // Output stage and cross-matrix of sample i, from buffer b and the run's reads.
+    auto outputStage = [&](int i, int b) {
+        const int j = i % blockRun;
+        const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][1] * dryLevel};
+        const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][1] * dryLevel};
         double wet[2] = {0.0, 0.0};
         LinearCircuit::stepPairSized<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
         wet[0] *= left.outputGain;
@@ -118,15 +120,29 @@ void ChorusEngine::processRun(const float* inL, const float* inR, const double* 
         }
     };
 
-    // Software pipelining: the input stage runs `lead` samples ahead of the output stages, so
-    // each iteration holds independent chains the processor can overlap.
-    constexpr int lead = 1;
-    for (int i = 0; i < n + lead; ++i)
+    // Software pipelining over runs: run r's reads come after its writes and before run r + 1
+    // writes anything, so each read sees exactly the slots the sample-by-sample order had
+    // written; then run r's output stages and run r + 1's input stages share one loop, two
+    // independent chains the processor overlaps.
+    const int firstRun = n < blockRun ? n : blockRun;
+    for (int i = 0; i < firstRun; ++i)
+        inputStage(i, 0);
+    for (int runStart = 0, b = 0; runStart < n; runStart += blockRun, b ^= 1)
     {
-        if (i < n)
-            inputStage(i);
-        if (i >= lead)
-            outputStage(i - lead);
+        const int length = n - runStart < blockRun ? n - runStart : blockRun;
+        readDelayLineRun(delayVectorReader, lineL, (startL + runStart) & delayLineMask, delayL + runStart, length,
+                         delayedL);
+        readDelayLineRun(delayVectorReader, lineR, (startR + runStart) & delayLineMask, delayR + runStart, length,
+                         delayedR);
+
+        const int nextStart = runStart + blockRun;
+        const int nextLength = nextStart >= n ? 0 : (n - nextStart < blockRun ? n - nextStart : blockRun);
+        for (int j = 0; j < length; ++j)
+        {
+            if (j < nextLength)
+                inputStage(nextStart + j, b ^ 1);
+            outputStage(runStart + j, b);
+        }
     }
     chL.writeIndex = (startL + n) & delayLineMask;
     chR.writeIndex = (startR + n) & delayLineMask;
@@ -143,30 +159,38 @@ void ChorusEngine::processBlock(const float* inL, const float* inR, const double
         runsPossible = runsPossible && hasRunShape(ch.sets[setIndex], crossMatrix)
                        && (!crossMatrix || matrixHasRunShape(ch.matrixCircuits[variant]));
 
-    for (int start = 0; start < n; start += blockRun)
+    // Consecutive runs whose delays allow it go through the pipelined path together; any other
+    // run goes sample by sample.
+    int start = 0;
+    while (start < n)
     {
+        int end = start;
+        while (runsPossible && end < n)
+        {
+            const int length = n - end < blockRun ? n - end : blockRun;
+            if (!runDelaysInRange(delayL + end, length) || !runDelaysInRange(delayR + end, length))
+                break;
+            end += length;
+        }
+        if (end > start)
+        {
+            if (crossMatrix)
+                processRuns<true>(inL + start, inR + start, delayL + start, delayR + start, outL + start,
+                                  outR + start, end - start, dryLevel, wetLevel);
+            else
+                processRuns<false>(inL + start, inR + start, delayL + start, delayR + start, outL + start,
+                                   outR + start, end - start, dryLevel, wetLevel);
+            start = end;
+            continue;
+        }
         const int length = n - start < blockRun ? n - start : blockRun;
-        const float* l = inL + start;
-        const float* r = inR + start;
-        const double* dl = delayL + start;
-        const double* dr = delayR + start;
-        if (!runsPossible || !runDelaysInRange(dl, length) || !runDelaysInRange(dr, length))
+        for (int i = start; i < start + length; ++i)
         {
-            for (int i = 0; i < length; ++i)
-            {
-                const StereoSample y = processSample(l[i], r[i], dl[i], dr[i], dryLevel, wetLevel);
-                outL[start + i] = y.left;
-                outR[start + i] = y.right;
-            }
+            const StereoSample y = processSample(inL[i], inR[i], delayL[i], delayR[i], dryLevel, wetLevel);
+            outL[i] = y.left;
+            outR[i] = y.right;
         }
-        else if (crossMatrix)
-        {
-            processRun<true>(l, r, dl, dr, outL + start, outR + start, length, dryLevel, wetLevel);
-        }
-        else
-        {
-            processRun<false>(l, r, dl, dr, outL + start, outR + start, length, dryLevel, wetLevel);
-        }
+        start += length;
     }
 }
 
