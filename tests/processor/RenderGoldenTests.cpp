@@ -122,10 +122,10 @@ namespace
     }
 
     const SessionCase sessions[] = {
-        { 48000.0, 0, 1, 0x0ULL },     { 48000.0, 1, 7, 0x0ULL },    { 48000.0, 2, 37, 0x0ULL },
-        { 48000.0, 3, 4096, 0x0ULL },  { 48000.0, 3, 1, 0x0ULL },    { 48000.0, 0, 512, 0x0ULL },
-        { 44100.0, 1, 37, 0x0ULL },    { 44100.0, 3, 7, 0x0ULL },    { 96000.0, 2, 4096, 0x0ULL },
-        { 96000.0, 3, 333, 0x0ULL },   { 22050.0, 0, 37, 0x0ULL },   { 22050.0, 3, 4096, 0x0ULL },
+        { 48000.0, 0, 1, 0xf378593dbebecaacULL },     { 48000.0, 1, 7, 0xcf90fef5edc9740cULL },    { 48000.0, 2, 37, 0x8c99901ceceb24aULL },
+        { 48000.0, 3, 4096, 0xe5934ec04e8db681ULL },  { 48000.0, 3, 1, 0x531c5ce321a29cfULL },    { 48000.0, 0, 512, 0x3088c0699dc1b09ULL },
+        { 44100.0, 1, 37, 0x65d065c35689f3acULL },    { 44100.0, 3, 7, 0x5a85f1b005114e4eULL },    { 96000.0, 2, 4096, 0xe72ba935faa8f3ddULL },
+        { 96000.0, 3, 333, 0x63f3fcfa4d1256b8ULL },   { 22050.0, 0, 37, 0x3c21acaa9555b07fULL },   { 22050.0, 3, 4096, 0xb39b7a8b670cc50ULL },
     };
 
     // The block path of the engine, and the sample-by-sample path the driver can be told to take,
