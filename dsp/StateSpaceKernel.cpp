@@ -128,7 +128,10 @@ bool kernelIsaAvailable(KernelIsa isa) noexcept
 
 KernelIsa bestKernelIsa() noexcept
 {
-    for (KernelIsa isa : {KernelIsa::avx512, KernelIsa::avx2, KernelIsa::baseline})
+    // AVX-512 is left to an explicit choice: measured on Skylake server cores it was no faster
+    // than AVX2 here, and 512-bit arithmetic can lower the whole core's clock, the host's
+    // other work included.
+    for (KernelIsa isa : {KernelIsa::avx2, KernelIsa::baseline})
         if (kernelIsaAvailable(isa))
             return isa;
     return KernelIsa::portable;

@@ -45,7 +45,7 @@ constexpr int padRows(int rows) noexcept
 // True when this build contains the variant and the processor can run it.
 bool kernelIsaAvailable(KernelIsa isa) noexcept;
 
-// The fastest available variant.
+// The variant circuits take unless told otherwise: the fastest measured one available.
 KernelIsa bestKernelIsa() noexcept;
 
 // The variant that circuits compiled from now on use: bestKernelIsa() unless overridden. The
