@@ -1,5 +1,6 @@
 #include "dsp/ChorusEngine.h"
 
+#include "dsp/DelayLineRun.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/LevelCalibration.h"
 #include "dsp/ModelCircuits.h"
@@ -48,7 +49,23 @@ void ChorusEngine::prepare(double sampleRate)
     }
     matrixGain = matrixOutputGain(measureMatrixPath(left.matrixCircuits[0], sampleRate));
 
+    delayVectorReader = selectDelayLineVectorReader(defaultKernelIsa());
     reset();
+}
+
+void ChorusEngine::useKernelIsa(KernelIsa isa) noexcept
+{
+    for (ChorusChannel& ch : channels)
+    {
+        for (CircuitSet& set : ch.sets)
+        {
+            set.pre.useKernelIsa(isa);
+            set.post.useKernelIsa(isa);
+        }
+        for (LinearCircuit& matrix : ch.matrixCircuits)
+            matrix.useKernelIsa(isa);
+    }
+    delayVectorReader = selectDelayLineVectorReader(isa);
 }
 
 void ChorusEngine::reset() noexcept

@@ -52,6 +52,27 @@ public:
     // of the signal path (for example wetLevel 0 leaves only the calibrated dry path).
     StereoSample processSample(float inL, float inR, double delayL, double delayR, double dryLevel,
                                double wetLevel) noexcept;
+
+    // n samples at once, bit for bit what n calls of processSample give. Stages run over short
+    // runs of samples so that independent work overlaps: the input stage never depends on the
+    // output stage, and the delay line is read at least three samples behind the write. Runs
+    // whose delays leave that range (below 3 samples, or near the line's length) take the
+    // sample-by-sample path. The arrays may not overlap the outputs.
+    void processBlock(const float* inL, const float* inR, const double* delayL, const double* delayR,
+                      float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
+
+    static constexpr int blockRun = 32; // samples per run of stages
+
+    // Every circuit's step kernel and the block path's reads take this instruction set (when
+    // available; otherwise the plain variant). prepare() takes defaultKernelIsa().
+    void useKernelIsa(KernelIsa isa) noexcept;
+
+private:
+    template <bool CrossMatrix>
+    void processRuns(const float* inL, const float* inR, const double* delayL, const double* delayR,
+                     float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
+
+    int (*delayVectorReader)(const float*, int, const double*, int, double*) = nullptr;
 };
 
 } // namespace sorvanta

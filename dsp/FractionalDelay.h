@@ -12,7 +12,9 @@ constexpr int delayLineLength = 16384; // a power of two, so wrap-around is a ma
 constexpr int delayLineMask = delayLineLength - 1;
 
 // Weights for the taps at offsets -2 ... 3 from the integer position, evaluated at fraction t.
-inline void lagrangeWeights(double t, double* w) noexcept
+// A template so that vector code evaluates exactly these expressions, lane by lane.
+template <typename T>
+inline void lagrangeWeightsOf(T t, T* w) noexcept
 {
     w[0] = -(t + 1.0) * t * (t - 1.0) * (t - 2.0) * (t - 3.0) / 120.0;
     w[1] = +(t + 2.0) * t * (t - 1.0) * (t - 2.0) * (t - 3.0) / 24.0;
@@ -20,6 +22,11 @@ inline void lagrangeWeights(double t, double* w) noexcept
     w[3] = +(t + 2.0) * (t + 1.0) * t * (t - 2.0) * (t - 3.0) / 12.0;
     w[4] = -(t + 2.0) * (t + 1.0) * t * (t - 1.0) * (t - 3.0) / 24.0;
     w[5] = +(t + 2.0) * (t + 1.0) * t * (t - 1.0) * (t - 2.0) / 120.0;
+}
+
+inline void lagrangeWeights(double t, double* w) noexcept
+{
+    lagrangeWeightsOf<double>(t, w);
 }
 
 // Value `delay` samples before slot writeIndex (the slot written by the current sample, so a

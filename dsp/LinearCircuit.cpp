@@ -230,8 +230,8 @@ void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vecto
     const std::size_t buffer = static_cast<std::size_t>(std::max(columns, paddedRows));
     state.assign(buffer, 0.0);
     nextState.assign(buffer, 0.0);
-    kernel = selectStateSpaceKernel(paddedRows, columns, bestKernelIsa());
-    pairKernel = selectStateSpacePairKernel(paddedRows, columns, bestKernelIsa());
+    kernel = selectStateSpaceKernel(paddedRows, columns, defaultKernelIsa());
+    pairKernel = selectStateSpacePairKernel(paddedRows, columns, defaultKernelIsa());
 }
 
 void LinearCircuit::resetState() noexcept

@@ -128,9 +128,37 @@ public:
         }
     }
 
+    // stepPair for circuits known to have Ins inputs and Outs outputs: the same arithmetic,
+    // with the copies unrolled for loops that run it every sample.
+    template <int Ins, int Outs>
+    static void stepPairSized(LinearCircuit& a, const double* inputsA, double* outputsA, LinearCircuit& b,
+                              const double* inputsB, double* outputsB) noexcept
+    {
+        const int states = a.numStates;
+        double* sa = a.state.data() + states;
+        double* sb = b.state.data() + states;
+        for (int i = 0; i < Ins; ++i)
+        {
+            sa[i] = inputsA[i];
+            sb[i] = inputsB[i];
+        }
+        a.pairKernel(a.packedMatrix.data(), a.state.data(), a.nextState.data(), b.packedMatrix.data(),
+                     b.state.data(), b.nextState.data(), states + Ins, a.paddedRows);
+
+        a.state.swap(a.nextState);
+        b.state.swap(b.nextState);
+        const double* na = a.state.data() + states;
+        const double* nb = b.state.data() + states;
+        for (int r = 0; r < Outs; ++r)
+        {
+            outputsA[r] = na[r];
+            outputsB[r] = nb[r];
+        }
+    }
+
     void resetState() noexcept;
 
-    // Picks the instruction set of the step kernel. compile() picks the fastest one; this exists
+    // Picks the instruction set of the step kernel. compile() picks the default one; this exists
     // so that every variant can be checked against the others. Returns false, and keeps the
     // portable variant, when the requested one is not available.
     bool useKernelIsa(KernelIsa isa) noexcept;

@@ -2,14 +2,16 @@
 
 #include "dsp/StateSpaceKernelBody.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace sorvanta {
 
-#if SORVANTA_AVX2_KERNELS
-// Defined in StateSpaceKernelAvx2.cpp, the only file built with AVX2 enabled. Call it only after
-// checking the processor.
+#if SORVANTA_X86_KERNELS
+// Defined in files of their own, the only ones built with these instruction sets enabled. Call
+// them only after checking the processor.
 const KernelTable& avx2KernelTable() noexcept;
+const KernelTable& avx512KernelTable() noexcept;
 #endif
 
 namespace {
@@ -38,18 +40,43 @@ void multiplyPairAnySize(const double* packedA, const double* vectorA, double* r
 
 const KernelTable& portableKernelTable() noexcept
 {
-    // Two lanes: the vector width every x86-64 processor has.
-    static const KernelTable table = makeKernelTable<2>();
+    static const KernelTable table = makePlainKernelTable();
     return table;
 }
 
-bool avx2Usable() noexcept
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+constexpr bool hasBaselineKernels = true;
+
+const KernelTable& baselineKernelTable() noexcept
 {
-#if SORVANTA_AVX2_KERNELS
-    return __builtin_cpu_supports("avx2") != 0;
+    // Two lanes: the vector width every x86-64 (and 64-bit ARM) processor has.
+    static const KernelTable table = makeKernelTable<2>();
+    return table;
+}
 #else
-    return false;
+constexpr bool hasBaselineKernels = false;
+
+const KernelTable& baselineKernelTable() noexcept
+{
+    return portableKernelTable();
+}
 #endif
+
+bool processorHas(KernelIsa isa) noexcept
+{
+    switch (isa)
+    {
+    case KernelIsa::portable: return true;
+    case KernelIsa::baseline: return hasBaselineKernels;
+#if SORVANTA_X86_KERNELS
+    case KernelIsa::avx2: return __builtin_cpu_supports("avx2") != 0;
+    case KernelIsa::avx512: return __builtin_cpu_supports("avx512f") != 0;
+#else
+    case KernelIsa::avx2:
+    case KernelIsa::avx512: return false;
+#endif
+    }
+    return false;
 }
 
 bool hasFixedKernel(int paddedRows, int columns) noexcept
@@ -60,30 +87,73 @@ bool hasFixedKernel(int paddedRows, int columns) noexcept
 
 const KernelTable& kernelTable(KernelIsa isa) noexcept
 {
-#if SORVANTA_AVX2_KERNELS
-    if (isa == KernelIsa::avx2 && avx2Usable())
-        return avx2KernelTable();
+    if (!kernelIsaAvailable(isa))
+        return portableKernelTable();
+    switch (isa)
+    {
+    case KernelIsa::portable: return portableKernelTable();
+    case KernelIsa::baseline: return baselineKernelTable();
+#if SORVANTA_X86_KERNELS
+    case KernelIsa::avx2: return avx2KernelTable();
+    case KernelIsa::avx512: return avx512KernelTable();
 #else
-    (void) isa;
+    case KernelIsa::avx2:
+    case KernelIsa::avx512: break;
 #endif
+    }
     return portableKernelTable();
 }
 
+// -1: no override. Written only outside audio processing; atomic so that reading it is defined.
+std::atomic<int> defaultOverride{-1};
+
 } // namespace
 
-bool kernelIsaAvailable(KernelIsa isa) noexcept
+const char* kernelIsaName(KernelIsa isa) noexcept
 {
     switch (isa)
     {
-    case KernelIsa::portable: return true;
-    case KernelIsa::avx2: return avx2Usable();
+    case KernelIsa::portable: return "portable";
+    case KernelIsa::baseline: return "baseline";
+    case KernelIsa::avx2: return "avx2";
+    case KernelIsa::avx512: return "avx512";
     }
-    return false;
+    return "unknown";
+}
+
+bool kernelIsaAvailable(KernelIsa isa) noexcept
+{
+    return processorHas(isa);
 }
 
 KernelIsa bestKernelIsa() noexcept
 {
-    return kernelIsaAvailable(KernelIsa::avx2) ? KernelIsa::avx2 : KernelIsa::portable;
+    // AVX-512 is left to an explicit choice: measured on Skylake server cores it was no faster
+    // than AVX2 here, and 512-bit arithmetic can lower the whole core's clock, the host's
+    // other work included.
+    for (KernelIsa isa : {KernelIsa::avx2, KernelIsa::baseline})
+        if (kernelIsaAvailable(isa))
+            return isa;
+    return KernelIsa::portable;
+}
+
+KernelIsa defaultKernelIsa() noexcept
+{
+    const int forced = defaultOverride.load(std::memory_order_relaxed);
+    return forced < 0 ? bestKernelIsa() : static_cast<KernelIsa>(forced);
+}
+
+bool setDefaultKernelIsa(KernelIsa isa) noexcept
+{
+    if (!kernelIsaAvailable(isa))
+        return false;
+    defaultOverride.store(static_cast<int>(isa), std::memory_order_relaxed);
+    return true;
+}
+
+void clearDefaultKernelIsa() noexcept
+{
+    defaultOverride.store(-1, std::memory_order_relaxed);
 }
 
 StateSpaceKernel selectStateSpaceKernel(int paddedRows, int columns, KernelIsa isa) noexcept

@@ -24,9 +24,16 @@ using StateSpacePairKernel = void (*)(const double* packedA, const double* vecto
 
 enum class KernelIsa
 {
-    portable, // baseline instructions of the target
-    avx2      // 256-bit vectors, x86-64 only, chosen at run time when the processor has them
+    portable, // plain C++ loops, no vector extensions: what any compiler builds
+    baseline, // 128-bit vectors of the target's baseline instruction set (SSE2, NEON)
+    avx2,     // 256-bit vectors, x86-64 only, chosen at run time when the processor has them
+    avx512    // 512-bit vectors (AVX-512F), x86-64 only, likewise
 };
+
+inline constexpr KernelIsa allKernelIsas[] = {KernelIsa::portable, KernelIsa::baseline, KernelIsa::avx2,
+                                              KernelIsa::avx512};
+
+const char* kernelIsaName(KernelIsa isa) noexcept;
 
 constexpr int kernelRowGroup = 4;
 
@@ -38,8 +45,16 @@ constexpr int padRows(int rows) noexcept
 // True when this build contains the variant and the processor can run it.
 bool kernelIsaAvailable(KernelIsa isa) noexcept;
 
-// The fastest available variant.
+// The variant circuits take unless told otherwise: the fastest measured one available.
 KernelIsa bestKernelIsa() noexcept;
+
+// The variant that circuits compiled from now on use: bestKernelIsa() unless overridden. The
+// override exists so that one test program can run every engine path with every variant the
+// processor can execute; it returns false, and leaves the choice alone, for one it cannot.
+// Not for the audio thread: set it before preparing.
+KernelIsa defaultKernelIsa() noexcept;
+bool setDefaultKernelIsa(KernelIsa isa) noexcept;
+void clearDefaultKernelIsa() noexcept;
 
 // A kernel for this size and variant; falls back to the portable variant when the requested one
 // is not available. Sizes up to 16 x 16 get kernels unrolled for their exact shape.

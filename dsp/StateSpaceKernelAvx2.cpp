@@ -8,7 +8,7 @@
 
 namespace sorvanta {
 
-#if SORVANTA_AVX2_KERNELS
+#if SORVANTA_X86_KERNELS
 
 const KernelTable& avx2KernelTable() noexcept
 {

@@ -5,6 +5,8 @@
 #include "processor/Modulation.h"
 #include "processor/SorvantaProcessor.h"
 
+#include "dsp/FractionalDelay.h"
+
 #include <cstring>
 
 namespace sorvanta
@@ -94,18 +96,30 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     if (meteringEnabled.load (std::memory_order_relaxed))
         raisePeakLevel (block);
 
-    const float* inLeft = block.getReadPointer (0);
-    const float* inRight = block.getReadPointer (numChannels >= 2 ? 1 : 0);
-    float* outLeft = workBuffer.getWritePointer (0);
-    float* outRight = workBuffer.getWritePointer (1);
+    feed.inLeft = block.getReadPointer (0);
+    feed.inRight = block.getReadPointer (numChannels >= 2 ? 1 : 0);
+    feed.outLeft = workBuffer.getWritePointer (0);
+    feed.outRight = workBuffer.getWritePointer (1);
+    feed.count = 0;
     LfoStep lfo { 0.0, 0.0, 0.0 };
 
+    // The controls advance sample by sample exactly as always; the engine and the mix follow in
+    // runs (see renderPendingSamples), and always before anything changes the engine.
     for (int i = 0; i < n; ++i)
     {
+        if (feed.count == 0)
+            feed.first = i;
+
         if (activeModel < 0)
+        {
+            renderPendingSamples();
+            feed.first = i;
             setUpEngine (m, w, vintage);
+        }
 
         updateSwitching (m, w, vintage);
+        if (feed.count == 0)
+            feed.first = i;
 
         onLevel += juce::jlimit (-onStep, onStep, onTarget - onLevel);
         const float fadeShape = smoothstep (switchFade);
@@ -118,26 +132,16 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
         const double msA = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (activeModel, activeVoice, (double) depth, lfo.a));
         const double msB = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (activeModel, activeVoice, (double) depth, lfo.b));
 
-        const float inL = inLeft[i];
-        const float inR = inRight[i];
-        const auto wet = engine.processSample (inL, inR, msA * 0.001 * sampleRate, msB * 0.001 * sampleRate, 1.0, 1.0);
-
-        const float g = modelOutputGain[activeModel] * 0.75f;
-        const float mixL = g * fadeShape * wet.left + (1.0f - fadeShape) * inL;
-        const float mixR = g * fadeShape * wet.right + (1.0f - fadeShape) * inR;
-        float outL = (1.0f - onShape) * inL + onShape * mixL;
-        float outR = (1.0f - onShape) * inR + onShape * mixR;
-
-        if (! std::isfinite (outL) || ! std::isfinite (outR))
-        {
-            engine.reset();
-            outL = inL;
-            outR = inR;
-        }
-
-        outLeft[i] = outL;
-        outRight[i] = outR;
+        const auto k = (size_t) feed.count++;
+        feed.delayA[k] = msA * 0.001 * sampleRate;
+        feed.delayB[k] = msB * 0.001 * sampleRate;
+        feed.gain[k] = modelOutputGain[activeModel] * 0.75f;
+        feed.fadeShape[k] = fadeShape;
+        feed.onShape[k] = onShape;
+        if (feed.count == EngineFeed::capacity)
+            renderPendingSamples();
     }
+    renderPendingSamples();
 
     for (int c = 0; c < std::min (numChannels, 2); ++c)
         block.copyFrom (c, 0, workBuffer, c, 0, n);
@@ -145,6 +149,73 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     displayLfoA.store ((float) lfo.a, std::memory_order_relaxed);
     displayLfoB.store ((float) lfo.b, std::memory_order_relaxed);
     displayRateHz.store ((float) lfo.rate, std::memory_order_relaxed);
+}
+
+void SorvantaProcessor::renderPendingSamples() noexcept
+{
+    const int n = feed.count;
+    const int first = feed.first;
+    feed.count = 0;
+    const float* inL = feed.inLeft + first;
+    const float* inR = feed.inRight + first;
+    float* outL = feed.outLeft + first;
+    float* outR = feed.outRight + first;
+
+    int done = 0;
+    while (done < n)
+    {
+        // Where the engine starts, so that a reset part-way can put it back on the same slots.
+        const int writeLeft = engine.channels[0].writeIndex;
+        const int writeRight = engine.channels[1].writeIndex;
+        float* wetL = feed.wetLeft.data();
+        float* wetR = feed.wetRight.data();
+        if (engineSampleBySample)
+        {
+            for (int i = done; i < n; ++i)
+            {
+                const auto wet = engine.processSample (inL[i], inR[i], feed.delayA[(size_t) i], feed.delayB[(size_t) i], 1.0, 1.0);
+                wetL[i] = wet.left;
+                wetR[i] = wet.right;
+            }
+        }
+        else
+        {
+            engine.processBlock (inL + done, inR + done, feed.delayA.data() + done, feed.delayB.data() + done,
+                                 wetL + done, wetR + done, n - done, 1.0, 1.0);
+        }
+
+        const int from = done;
+        done = n;
+        for (int i = from; i < n; ++i)
+        {
+            const auto k = (size_t) i;
+            const float g = feed.gain[k];
+            const float fadeShape = feed.fadeShape[k];
+            const float onShape = feed.onShape[k];
+            const float mixL = g * fadeShape * wetL[i] + (1.0f - fadeShape) * inL[i];
+            const float mixR = g * fadeShape * wetR[i] + (1.0f - fadeShape) * inR[i];
+            float left = (1.0f - onShape) * inL[i] + onShape * mixL;
+            float right = (1.0f - onShape) * inR[i] + onShape * mixR;
+
+            if (! std::isfinite (left) || ! std::isfinite (right))
+            {
+                // The engine starts afresh after this sample: its output for the rest of the run
+                // was made from the poisoned state, so it is made again.
+                engine.reset();
+                const int consumed = i - from + 1;
+                engine.channels[0].writeIndex = (writeLeft + consumed) & delayLineMask;
+                engine.channels[1].writeIndex = (writeRight + consumed) & delayLineMask;
+                left = inL[i];
+                right = inR[i];
+                done = i + 1;
+            }
+
+            outL[i] = left;
+            outR[i] = right;
+            if (done != n)
+                break;
+        }
+    }
 }
 
 void SorvantaProcessor::setUpEngine (int model, int voice, bool vintage) noexcept
@@ -175,6 +246,7 @@ void SorvantaProcessor::updateSwitching (int model, int voice, bool vintage) noe
         return;
 
     switchFade = 0.0f;
+    renderPendingSamples(); // they belong to the engine as it was
     if (model == activeModel && vintage == engine.vintage)
     {
         engine.voice = voice;

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 namespace sorvanta
@@ -68,6 +69,7 @@ private:
     void processSubBlock (juce::AudioBuffer<float>& block);
     void setUpEngine (int model, int voice, bool vintage) noexcept;
     void updateSwitching (int model, int voice, bool vintage) noexcept;
+    void renderPendingSamples() noexcept;
     void raisePeakLevel (const juce::AudioBuffer<float>& block) noexcept;
 
     // Oscillator (audio thread).
@@ -128,6 +130,26 @@ private:
         std::atomic<float>* vintage;
     };
     RawParameters raw {};
+
+    // Samples of the current sub-block whose controls are known but which the engine has not
+    // rendered yet: the driver hands them over in runs, and always before it changes the engine.
+    struct EngineFeed
+    {
+        static constexpr int capacity = 128;
+        const float* inLeft = nullptr;
+        const float* inRight = nullptr;
+        float* outLeft = nullptr;
+        float* outRight = nullptr;
+        int first = 0; // sub-block index of the first pending sample
+        int count = 0;
+        std::array<double, capacity> delayA {}, delayB {}; // in samples
+        std::array<float, capacity> gain {}, fadeShape {}, onShape {};
+        std::array<float, capacity> wetLeft {}, wetRight {};
+    };
+    EngineFeed feed;
+
+    // Runs the engine one processSample call at a time, as a reference for its block path.
+    bool engineSampleBySample = false;
 
     // Lets tests look at the driver's private state.
     friend struct DriverProbe;

@@ -55,10 +55,12 @@ void circuitStep(benchmark::State& bench, LinearCircuit circuit)
                                                  * (circuit.numStates + circuit.numInputs));
 }
 
-void engineSample(benchmark::State& bench, int model, bool vintage)
+void engineSample(benchmark::State& bench, int model, bool vintage, KernelIsa isa)
 {
     auto engine = std::make_unique<ChorusEngine>();
+    setDefaultKernelIsa(isa);
     engine->prepare(sampleRate);
+    clearDefaultKernelIsa();
     engine->model = model;
     engine->vintage = vintage;
     engine->voice = 0;
@@ -92,6 +94,46 @@ void engineSample(benchmark::State& bench, int model, bool vintage)
                                                     benchmark::Counter::kIsRate);
 }
 
+// The same through the block path, in 512-sample blocks as a host would call.
+void engineBlock(benchmark::State& bench, int model, bool vintage)
+{
+    auto engine = std::make_unique<ChorusEngine>();
+    engine->prepare(sampleRate);
+    engine->model = model;
+    engine->vintage = vintage;
+    engine->voice = 0;
+    engine->reset();
+
+    constexpr int block = 512;
+    const int period = static_cast<int>(sampleRate / 0.7) / block * block;
+    std::vector<double> delayL(static_cast<std::size_t>(period));
+    std::vector<double> delayR(static_cast<std::size_t>(period));
+    for (int i = 0; i < period; ++i)
+    {
+        const double phase = 2.0 * 3.141592653589793 * i / period;
+        delayL[static_cast<std::size_t>(i)] = sampleRate * (0.007 + 0.002 * std::sin(phase));
+        delayR[static_cast<std::size_t>(i)] = sampleRate * (0.007 - 0.002 * std::sin(phase));
+    }
+    const std::vector<float> noise = noiseBlock(8192);
+    std::vector<float> outL(block), outR(block);
+
+    std::size_t at = 0;
+    std::size_t n = 0;
+    for (auto _ : bench)
+    {
+        engine->processBlock(&noise[n], &noise[(n + 4096) & 8191], &delayL[at], &delayR[at], outL.data(),
+                             outR.data(), block, 1.0, 1.0);
+        benchmark::DoNotOptimize(outL.data());
+        n = (n + block) & 4095;
+        at += block;
+        if (at == delayL.size())
+            at = 0;
+    }
+    bench.SetItemsProcessed(bench.iterations() * block);
+    bench.counters["realtime"] = benchmark::Counter(static_cast<double>(bench.iterations()) * block / sampleRate,
+                                                    benchmark::Counter::kIsRate);
+}
+
 int registerAll()
 {
     for (int vintage = 0; vintage < 2; ++vintage)
@@ -110,11 +152,24 @@ int registerAll()
         benchmark::RegisterBenchmark(("Step/matrix_variant" + std::to_string(variant)).c_str(), circuitStep, matrix);
     }
 
+    // Every kernel variant the processor runs, the default (fastest) one under the plain name.
+    for (KernelIsa isa : allKernelIsas)
+    {
+        if (!kernelIsaAvailable(isa))
+            continue;
+        const std::string suffix = isa == bestKernelIsa() ? "" : std::string("/") + kernelIsaName(isa);
+        for (int vintage = 0; vintage < 2; ++vintage)
+            for (int model = 0; model < numModels; ++model)
+                benchmark::RegisterBenchmark(("Engine/" + std::string(modelNames[model])
+                                              + (vintage ? "_vintage" : "_standard") + suffix)
+                                                 .c_str(),
+                                             engineSample, model, vintage != 0, isa);
+    }
     for (int vintage = 0; vintage < 2; ++vintage)
         for (int model = 0; model < numModels; ++model)
             benchmark::RegisterBenchmark(
-                ("Engine/" + std::string(modelNames[model]) + (vintage ? "_vintage" : "_standard")).c_str(),
-                engineSample, model, vintage != 0);
+                ("EngineBlock/" + std::string(modelNames[model]) + (vintage ? "_vintage" : "_standard")).c_str(),
+                engineBlock, model, vintage != 0);
     return 0;
 }
 

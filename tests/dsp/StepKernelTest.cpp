@@ -15,7 +15,7 @@ namespace sorvanta {
 // Found by argument lookup, so it lives beside KernelIsa rather than in the unnamed namespace.
 void PrintTo(KernelIsa isa, std::ostream* os)
 {
-    *os << (isa == KernelIsa::avx2 ? "avx2" : "portable");
+    *os << kernelIsaName(isa);
 }
 
 namespace {
@@ -138,10 +138,27 @@ TEST_P(StepKernel, PairedStepMatchesTwoSingleStepsBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(InstructionSets, StepKernel,
-                         ::testing::Values(KernelIsa::portable, KernelIsa::avx2),
-                         [](const auto& info) {
-                             return std::string(info.param == KernelIsa::avx2 ? "Avx2" : "Portable");
-                         });
+                         ::testing::ValuesIn(allKernelIsas),
+                         [](const auto& info) { return std::string(kernelIsaName(info.param)); });
+
+// The process-wide choice that newly compiled circuits take; every variant the processor runs
+// can be forced, the others are refused and leave the choice alone.
+TEST(KernelChoice, DefaultVariantCanBeForcedToEveryAvailableOne)
+{
+    for (KernelIsa isa : allKernelIsas)
+    {
+        SCOPED_TRACE(kernelIsaName(isa));
+        const KernelIsa before = defaultKernelIsa();
+        EXPECT_EQ(setDefaultKernelIsa(isa), kernelIsaAvailable(isa));
+        EXPECT_EQ(defaultKernelIsa(), kernelIsaAvailable(isa) ? isa : before);
+    }
+    clearDefaultKernelIsa();
+    EXPECT_EQ(defaultKernelIsa(), bestKernelIsa());
+    EXPECT_TRUE(kernelIsaAvailable(KernelIsa::portable));
+#if SORVANTA_PORTABLE_KERNELS
+    EXPECT_EQ(bestKernelIsa(), KernelIsa::portable);
+#endif
+}
 
 } // namespace
 } // namespace sorvanta

@@ -19,6 +19,8 @@ struct DriverProbe
     bool syncLocked() const { return processor.syncLocked; }
     const ChorusEngine& engine() const { return processor.engine; }
     ChorusEngine& engineForFaults() { return processor.engine; }
+    // The engine's sample-by-sample path instead of its block path, to compare the two.
+    void setEngineSampleBySample (bool on) { processor.engineSampleBySample = on; }
 
     SorvantaProcessor& processor;
 };

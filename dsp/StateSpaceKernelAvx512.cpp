@@ -1,0 +1,21 @@
+// Built with AVX-512F enabled for this file only (see CMakeLists.txt); called only after a
+// run-time check of the processor. Contraction is off, so no product and sum fuse into one
+// rounding: every row's sum is rounded exactly as in the portable kernels.
+
+#include "dsp/StateSpaceKernel.h"
+
+#include "dsp/StateSpaceKernelBody.h"
+
+namespace sorvanta {
+
+#if SORVANTA_X86_KERNELS
+
+const KernelTable& avx512KernelTable() noexcept
+{
+    static const KernelTable table = makeKernelTable<8>();
+    return table;
+}
+
+#endif
+
+} // namespace sorvanta
