@@ -23,6 +23,11 @@ target_link_libraries(sorvanta_hosting
 sorvanta_export_juce_configuration(sorvanta_hosting
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
     juce_audio_basics juce_audio_processors juce_audio_formats)
+# The hosted benchmark measures against the framework's chorus, as the processor benchmark does.
+if(SORVANTA_BUILD_BENCHMARKS)
+    target_link_libraries(sorvanta_hosting PRIVATE juce::juce_dsp)
+    sorvanta_export_juce_configuration(sorvanta_hosting juce_dsp)
+endif()
 
 # Audio files musicians keep: FLAC, Ogg Vorbis and MP3 (read only) besides WAV and AIFF. The
 # MP3 reader is the framework's own code. A framework tree without its bundled FLAC and Ogg
