@@ -3,6 +3,7 @@
 // speed work must leave every one of them in place.
 
 #include "CircuitTestSupport.h"
+#include "../support/OutputFingerprint.h"
 
 #include "dsp/ChorusEngine.h"
 #include "dsp/FractionalDelay.h"
@@ -24,26 +25,7 @@ namespace {
 
 using test::Noise;
 
-// FNV-1a over the bit patterns of the output samples.
-class Fingerprint
-{
-public:
-    void add(float x)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        for (int i = 0; i < 4; ++i)
-        {
-            hash ^= (bits >> (8 * i)) & 0xffu;
-            hash *= 0x100000001b3ULL;
-        }
-    }
-
-    std::uint64_t value() const { return hash; }
-
-private:
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-};
+using Fingerprint = sorvanta::testing::OutputFingerprint;
 
 struct GoldenCase
 {

@@ -5,6 +5,7 @@
 // arithmetic of the audio path, however small, moves a fingerprint.
 
 #include "support/DriverProbe.h"
+#include "support/OutputFingerprint.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -27,24 +28,7 @@ namespace
         std::uint64_t expected;
     };
 
-    class Fingerprint
-    {
-    public:
-        void add (float x)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof bits);
-            for (int i = 0; i < 4; ++i)
-            {
-                hash ^= (bits >> (8 * i)) & 0xffu;
-                hash *= 0x100000001b3ULL;
-            }
-        }
-        std::uint64_t value() const { return hash; }
-
-    private:
-        std::uint64_t hash = 0xcbf29ce484222325ULL;
-    };
+    using Fingerprint = sorvanta::testing::OutputFingerprint;
 
     std::uint64_t runSession (const SessionCase& c, bool engineSampleBySample)
     {
