@@ -81,8 +81,17 @@ void ChorusEngine::processRuns(const float* inL, const float* inR, const double*
         stageL[b][j][1] = 0.0; // stays 0 when the input stage has no dry tap
         stageR[b][j][1] = 0.0;
         LinearCircuit::stepPairSized<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
-        lineL[(startL + i) & delayLineMask] = saturate(stageL[b][j][0], left.drive);
-        lineR[(startR + i) & delayLineMask] = saturate(stageR[b][j][0], right.drive);
+    };
+
+    // The saturating writes of a run's input-stage outputs, kept out of the stage loops: the
+    // library tanh branches on its argument, and a mispredicted branch there would throw away
+    // the overlapped circuit work of the neighbouring samples.
+    auto writeRun = [&](int runStart, int length, int b) {
+        for (int j = 0; j < length; ++j)
+        {
+            lineL[(startL + runStart + j) & delayLineMask] = saturate(stageL[b][j][0], left.drive);
+            lineR[(startR + runStart + j) & delayLineMask] = saturate(stageR[b][j][0], right.drive);
+        }
     };
 
     // Output stage and cross-matrix of sample i, from buffer b and the run's reads.
@@ -127,6 +136,7 @@ void ChorusEngine::processRuns(const float* inL, const float* inR, const double*
     const int firstRun = n < blockRun ? n : blockRun;
     for (int i = 0; i < firstRun; ++i)
         inputStage(i, 0);
+    writeRun(0, firstRun, 0);
     for (int runStart = 0, b = 0; runStart < n; runStart += blockRun, b ^= 1)
     {
         const int length = n - runStart < blockRun ? n - runStart : blockRun;
@@ -143,6 +153,7 @@ void ChorusEngine::processRuns(const float* inL, const float* inR, const double*
                 inputStage(nextStart + j, b ^ 1);
             outputStage(runStart + j, b);
         }
+        writeRun(nextStart, nextLength, b ^ 1);
     }
     chL.writeIndex = (startL + n) & delayLineMask;
     chR.writeIndex = (startR + n) & delayLineMask;

@@ -128,10 +128,10 @@ bool kernelIsaAvailable(KernelIsa isa) noexcept
 
 KernelIsa bestKernelIsa() noexcept
 {
-    // AVX-512 is left to an explicit choice: measured on Skylake server cores it was no faster
-    // than AVX2 here, and 512-bit arithmetic can lower the whole core's clock, the host's
-    // other work included.
-    for (KernelIsa isa : {KernelIsa::avx2, KernelIsa::baseline})
+    // Widest first. On Skylake server cores the engine's block path runs the large stages
+    // (twelve and sixteen rows) about a fifth faster with 512-bit vectors and the small ones no
+    // slower (sorvanta_dsp_bench, EngineBlock cases per variant).
+    for (KernelIsa isa : {KernelIsa::avx512, KernelIsa::avx2, KernelIsa::baseline})
         if (kernelIsaAvailable(isa))
             return isa;
     return KernelIsa::portable;

@@ -95,10 +95,12 @@ void engineSample(benchmark::State& bench, int model, bool vintage, KernelIsa is
 }
 
 // The same through the block path, in 512-sample blocks as a host would call.
-void engineBlock(benchmark::State& bench, int model, bool vintage)
+void engineBlock(benchmark::State& bench, int model, bool vintage, KernelIsa isa)
 {
     auto engine = std::make_unique<ChorusEngine>();
+    setDefaultKernelIsa(isa);
     engine->prepare(sampleRate);
+    clearDefaultKernelIsa();
     engine->model = model;
     engine->vintage = vintage;
     engine->voice = 0;
@@ -165,11 +167,18 @@ int registerAll()
                                                  .c_str(),
                                              engineSample, model, vintage != 0, isa);
     }
-    for (int vintage = 0; vintage < 2; ++vintage)
-        for (int model = 0; model < numModels; ++model)
-            benchmark::RegisterBenchmark(
-                ("EngineBlock/" + std::string(modelNames[model]) + (vintage ? "_vintage" : "_standard")).c_str(),
-                engineBlock, model, vintage != 0);
+    for (KernelIsa isa : allKernelIsas)
+    {
+        if (!kernelIsaAvailable(isa))
+            continue;
+        const std::string suffix = isa == bestKernelIsa() ? "" : std::string("/") + kernelIsaName(isa);
+        for (int vintage = 0; vintage < 2; ++vintage)
+            for (int model = 0; model < numModels; ++model)
+                benchmark::RegisterBenchmark(("EngineBlock/" + std::string(modelNames[model])
+                                              + (vintage ? "_vintage" : "_standard") + suffix)
+                                                 .c_str(),
+                                             engineBlock, model, vintage != 0, isa);
+    }
     return 0;
 }
 
