@@ -229,7 +229,8 @@ void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vecto
 
     const std::size_t buffer = static_cast<std::size_t>(std::max(columns, paddedRows));
     state.assign(buffer, 0.0);
-    nextState.assign(buffer, 0.0);
+    scratch.assign(buffer, 0.0);
+    stepsInPlace = stateSpaceKernelWorksInPlace(paddedRows, columns);
     kernel = selectStateSpaceKernel(paddedRows, columns, defaultKernelIsa());
     pairKernel = selectStateSpacePairKernel(paddedRows, columns, defaultKernelIsa());
 }
@@ -237,7 +238,7 @@ void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vecto
 void LinearCircuit::resetState() noexcept
 {
     std::fill(state.begin(), state.end(), 0.0);
-    std::fill(nextState.begin(), nextState.end(), 0.0);
+    std::fill(scratch.begin(), scratch.end(), 0.0);
 }
 
 bool LinearCircuit::useKernelIsa(KernelIsa isa) noexcept

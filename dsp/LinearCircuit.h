@@ -2,6 +2,7 @@
 
 #include "dsp/StateSpaceKernel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sorvanta {
@@ -59,9 +60,9 @@ public:
     // to hold both numStates + numInputs values and a whole padded kernel result.
     std::vector<double> state;
 
-    // Where a step writes the next capacitor currents and the outputs (padded to whole vector
-    // groups); it then becomes `state`, and the old state becomes this scratch.
-    std::vector<double> nextState;
+    // Where a step writes its result when the kernel for this size cannot write over `state`
+    // (circuits larger than the unrolled kernels); copied back into `state` afterwards.
+    std::vector<double> scratch;
 
     void addResistor(int a, int b, double ohms);
     void addCapacitor(int a, int b, double farads);       // prewarped at 7000 Hz
@@ -89,13 +90,10 @@ public:
         double* s = state.data();
         for (int i = 0; i < ins; ++i)
             s[states + i] = inputs[i];
-        kernel(packedMatrix.data(), s, states + ins, paddedRows, nextState.data());
-
-        // The update lands in the other buffer; swapping the two replaces a copy of the state.
-        state.swap(nextState);
-        const double* next = state.data();
+        kernel(packedMatrix.data(), s, states + ins, paddedRows, resultBuffer());
+        settle();
         for (int r = 0; r < outs; ++r)
-            outputs[r] = next[states + r];
+            outputs[r] = s[states + r];
     }
 
     // One sample of two circuits of the same shape (the left and right copies of a stage) at
@@ -114,17 +112,14 @@ public:
             sa[states + i] = inputsA[i];
             sb[states + i] = inputsB[i];
         }
-        a.pairKernel(a.packedMatrix.data(), sa, a.nextState.data(), b.packedMatrix.data(), sb,
-                     b.nextState.data(), states + ins, a.paddedRows);
-
-        a.state.swap(a.nextState);
-        b.state.swap(b.nextState);
-        const double* na = a.state.data();
-        const double* nb = b.state.data();
+        a.pairKernel(a.packedMatrix.data(), sa, a.resultBuffer(), b.packedMatrix.data(), sb, b.resultBuffer(),
+                     states + ins, a.paddedRows);
+        a.settle();
+        b.settle();
         for (int r = 0; r < outs; ++r)
         {
-            outputsA[r] = na[states + r];
-            outputsB[r] = nb[states + r];
+            outputsA[r] = sa[states + r];
+            outputsB[r] = sb[states + r];
         }
     }
 
@@ -135,24 +130,21 @@ public:
                               const double* inputsB, double* outputsB) noexcept
     {
         const int states = a.numStates;
-        double* sa = a.state.data() + states;
-        double* sb = b.state.data() + states;
+        double* sa = a.state.data();
+        double* sb = b.state.data();
         for (int i = 0; i < Ins; ++i)
         {
-            sa[i] = inputsA[i];
-            sb[i] = inputsB[i];
+            sa[states + i] = inputsA[i];
+            sb[states + i] = inputsB[i];
         }
-        a.pairKernel(a.packedMatrix.data(), a.state.data(), a.nextState.data(), b.packedMatrix.data(),
-                     b.state.data(), b.nextState.data(), states + Ins, a.paddedRows);
-
-        a.state.swap(a.nextState);
-        b.state.swap(b.nextState);
-        const double* na = a.state.data() + states;
-        const double* nb = b.state.data() + states;
+        a.pairKernel(a.packedMatrix.data(), sa, a.resultBuffer(), b.packedMatrix.data(), sb, b.resultBuffer(),
+                     states + Ins, a.paddedRows);
+        a.settle();
+        b.settle();
         for (int r = 0; r < Outs; ++r)
         {
-            outputsA[r] = na[r];
-            outputsB[r] = nb[r];
+            outputsA[r] = sa[states + r];
+            outputsB[r] = sb[states + r];
         }
     }
 
@@ -168,6 +160,15 @@ private:
     int paddedRows = 0;
     StateSpaceKernel kernel = nullptr;
     StateSpacePairKernel pairKernel = nullptr;
+    bool stepsInPlace = false; // the kernels write the new state over the old one
+
+    double* resultBuffer() noexcept { return stepsInPlace ? state.data() : scratch.data(); }
+
+    void settle() noexcept
+    {
+        if (!stepsInPlace)
+            std::copy(scratch.begin(), scratch.end(), state.begin());
+    }
 };
 
 } // namespace sorvanta

@@ -156,6 +156,11 @@ void clearDefaultKernelIsa() noexcept
     defaultOverride.store(-1, std::memory_order_relaxed);
 }
 
+bool stateSpaceKernelWorksInPlace(int paddedRows, int columns) noexcept
+{
+    return hasFixedKernel(paddedRows, columns);
+}
+
 StateSpaceKernel selectStateSpaceKernel(int paddedRows, int columns, KernelIsa isa) noexcept
 {
     if (!hasFixedKernel(paddedRows, columns))

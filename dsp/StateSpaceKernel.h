@@ -11,7 +11,8 @@ namespace sorvanta {
 //
 // packed:  columns x paddedRows doubles, element (row r, column c) at packed[c * paddedRows + r]
 // vector:  columns doubles
-// result:  paddedRows doubles, overwritten
+// result:  paddedRows doubles, overwritten; may be the vector itself where
+//          stateSpaceKernelWorksInPlace() says so (those kernels read the whole vector first)
 using StateSpaceKernel = void (*)(const double* packed, const double* vector, int columns,
                                   int paddedRows, double* result);
 
@@ -58,6 +59,10 @@ void clearDefaultKernelIsa() noexcept;
 
 // A kernel for this size and variant; falls back to the portable variant when the requested one
 // is not available. Sizes up to 16 x 16 get kernels unrolled for their exact shape.
+// True when the kernels for this size may write their result over their vector: the fixed-size
+// ones, which hold every sum in registers until the end. The others accumulate in the result.
+bool stateSpaceKernelWorksInPlace(int paddedRows, int columns) noexcept;
+
 StateSpaceKernel selectStateSpaceKernel(int paddedRows, int columns, KernelIsa isa) noexcept;
 StateSpacePairKernel selectStateSpacePairKernel(int paddedRows, int columns, KernelIsa isa) noexcept;
 

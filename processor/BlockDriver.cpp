@@ -8,6 +8,7 @@
 #include "dsp/FractionalDelay.h"
 
 #include <cstring>
+#include <utility>
 
 namespace sorvanta
 {
@@ -28,6 +29,41 @@ namespace
     {
         const int v = juce::jlimit (0, 3, (int) modelValue);
         return v == 3 ? 3 : (v == 0 ? 1 : 0);
+    }
+
+    struct LfoRun
+    {
+        const double* phase;
+        const double* offsetA;
+        const double* offsetB;
+        const float* depth;
+        double* delayA;
+        double* delayB;
+        int count;
+    };
+
+    // The waveform and the model's delay law over a run of samples, one model at a time so that
+    // the loop holds no branch on it. Returns the newest sample's waveform values.
+    template <int Model>
+    std::pair<double, double> delaysForRun (const LfoRun& run, int voice, double sampleRate) noexcept
+    {
+        double a = 0.0, b = 0.0;
+        for (int k = 0; k < run.count; ++k)
+        {
+            a = lfoShape (Model, run.phase[k]);
+            b = lfoShape (Model, run.phase[k] + 0.5);
+            if (run.offsetA[k] != 0.0 || run.offsetB[k] != 0.0)
+            {
+                a = juce::jlimit (-1.0, 1.0, a + run.offsetA[k]);
+                b = juce::jlimit (-1.0, 1.0, b + run.offsetB[k]);
+            }
+            const double depth = (double) run.depth[k];
+            const double msA = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (Model, voice, depth, a));
+            const double msB = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (Model, voice, depth, b));
+            run.delayA[k] = msA * 0.001 * sampleRate;
+            run.delayB[k] = msB * 0.001 * sampleRate;
+        }
+        return { a, b };
     }
 }
 
@@ -101,7 +137,7 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     feed.outLeft = workBuffer.getWritePointer (0);
     feed.outRight = workBuffer.getWritePointer (1);
     feed.count = 0;
-    LfoStep lfo { 0.0, 0.0, 0.0 };
+    double lfoRate = 0.0;
 
     // The controls advance sample by sample exactly as always; the engine and the mix follow in
     // runs (see renderPendingSamples), and always before anything changes the engine.
@@ -127,15 +163,15 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
 
         const float speed = speedSmoothed.getNextValue();
         const float depth = depthSmoothed.getNextValue();
-        lfo = advanceLfo ((double) speed, syncRate);
-
-        const double msA = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (activeModel, activeVoice, (double) depth, lfo.a));
-        const double msB = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (activeModel, activeVoice, (double) depth, lfo.b));
+        lfoRate = advanceLfoPhase ((double) speed, syncRate);
 
         const auto k = (size_t) feed.count++;
-        feed.delayA[k] = msA * 0.001 * sampleRate;
-        feed.delayB[k] = msB * 0.001 * sampleRate;
-        feed.gain[k] = modelOutputGain[activeModel] * 0.75f;
+        feed.lfoPhase[k] = lfoPhase;
+        feed.lfoOffsetA[k] = lfoOffsetA;
+        feed.lfoOffsetB[k] = lfoOffsetB;
+        if (lfoOffsetA != 0.0 || lfoOffsetB != 0.0)
+            decayLfoOffsets();
+        feed.depth[k] = depth;
         feed.fadeShape[k] = fadeShape;
         feed.onShape[k] = onShape;
         if (feed.count == EngineFeed::capacity)
@@ -146,13 +182,32 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     for (int c = 0; c < std::min (numChannels, 2); ++c)
         block.copyFrom (c, 0, workBuffer, c, 0, n);
 
-    displayLfoA.store ((float) lfo.a, std::memory_order_relaxed);
-    displayLfoB.store ((float) lfo.b, std::memory_order_relaxed);
-    displayRateHz.store ((float) lfo.rate, std::memory_order_relaxed);
+    displayLfoA.store ((float) lastLfoA, std::memory_order_relaxed);
+    displayLfoB.store ((float) lastLfoB, std::memory_order_relaxed);
+    displayRateHz.store ((float) lfoRate, std::memory_order_relaxed);
+}
+
+void SorvantaProcessor::computePendingDelays() noexcept
+{
+    const LfoRun run { feed.lfoPhase.data(), feed.lfoOffsetA.data(), feed.lfoOffsetB.data(), feed.depth.data(),
+                       feed.delayA.data(),   feed.delayB.data(),     feed.count };
+    if (run.count == 0)
+        return;
+    std::pair<double, double> newest;
+    switch (activeModel)
+    {
+        case 1: newest = delaysForRun<1> (run, activeVoice, sampleRate); break;
+        case 2: newest = delaysForRun<2> (run, activeVoice, sampleRate); break;
+        case 3: newest = delaysForRun<3> (run, activeVoice, sampleRate); break;
+        default: newest = delaysForRun<0> (run, activeVoice, sampleRate); break;
+    }
+    lastLfoA = newest.first;
+    lastLfoB = newest.second;
 }
 
 void SorvantaProcessor::renderPendingSamples() noexcept
 {
+    computePendingDelays();
     const int n = feed.count;
     const int first = feed.first;
     feed.count = 0;
@@ -161,6 +216,7 @@ void SorvantaProcessor::renderPendingSamples() noexcept
     float* outL = feed.outLeft + first;
     float* outR = feed.outRight + first;
 
+    const float gain = modelOutputGain[juce::jlimit (0, numModels - 1, activeModel)] * 0.75f;
     int done = 0;
     while (done < n)
     {
@@ -189,7 +245,7 @@ void SorvantaProcessor::renderPendingSamples() noexcept
         for (int i = from; i < n; ++i)
         {
             const auto k = (size_t) i;
-            const float g = feed.gain[k];
+            const float g = gain;
             const float fadeShape = feed.fadeShape[k];
             const float onShape = feed.onShape[k];
             const float mixL = g * fadeShape * wetL[i] + (1.0f - fadeShape) * inL[i];

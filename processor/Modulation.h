@@ -16,7 +16,15 @@ inline constexpr double maxDelayMs = 20.0;
 inline double lfoShape (int model, double phase) noexcept
 {
     const double f = phase - std::floor (phase);
-    const double s = model == 2 ? 0.55 : 0.5;
+    if (model != 2)
+    {
+        // The symmetric triangle: dividing by one half is multiplying by two, exactly, so these
+        // are the general expressions' values without their divisions.
+        if (f < 0.5)
+            return 4.0 * f - 1.0;
+        return 1.0 - 4.0 * (f - 0.5);
+    }
+    const double s = 0.55;
     if (f < s)
         return 2.0 * f / s - 1.0;
     return 1.0 - 2.0 * (f - s) / (1.0 - s);

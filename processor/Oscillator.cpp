@@ -55,7 +55,7 @@ double SorvantaProcessor::updateTempoSync (int numSamples)
     return syncRate;
 }
 
-SorvantaProcessor::LfoStep SorvantaProcessor::advanceLfo (double speed, double syncRate) noexcept
+double SorvantaProcessor::advanceLfoPhase (double speed, double syncRate) noexcept
 {
     // The free rate only changes while the speed glides; pow is too dear to run every sample.
     if (speed != lastFreeSpeed)
@@ -65,25 +65,26 @@ SorvantaProcessor::LfoStep SorvantaProcessor::advanceLfo (double speed, double s
     }
     const double rate = syncRate > 0.0 ? syncRate : lastFreeRate;
 
-    const double next = lfoPhase + rate / sampleRate;
-    lfoPhase = next - std::floor (next);
-
-    double a = lfoShape (activeModel, lfoPhase);
-    double b = lfoShape (activeModel, lfoPhase + 0.5);
-
-    if (lfoOffsetA != 0.0 || lfoOffsetB != 0.0)
+    // Likewise the step per sample, a division.
+    if (rate != phaseStepRate || sampleRate != phaseStepSampleRate)
     {
-        a = juce::jlimit (-1.0, 1.0, a + lfoOffsetA);
-        b = juce::jlimit (-1.0, 1.0, b + lfoOffsetB);
-        lfoOffsetA *= lfoOffsetDecay;
-        lfoOffsetB *= lfoOffsetDecay;
-        if (std::abs (lfoOffsetA) < 1e-7)
-            lfoOffsetA = 0.0;
-        if (std::abs (lfoOffsetB) < 1e-7)
-            lfoOffsetB = 0.0;
+        phaseStepRate = rate;
+        phaseStepSampleRate = sampleRate;
+        phaseStep = rate / sampleRate;
     }
+    const double next = lfoPhase + phaseStep;
+    lfoPhase = next - std::floor (next);
+    return rate;
+}
 
-    return { rate, a, b };
+void SorvantaProcessor::decayLfoOffsets() noexcept
+{
+    lfoOffsetA *= lfoOffsetDecay;
+    lfoOffsetB *= lfoOffsetDecay;
+    if (std::abs (lfoOffsetA) < 1e-7)
+        lfoOffsetA = 0.0;
+    if (std::abs (lfoOffsetB) < 1e-7)
+        lfoOffsetB = 0.0;
 }
 
 } // namespace sorvanta

@@ -72,13 +72,12 @@ private:
     void renderPendingSamples() noexcept;
     void raisePeakLevel (const juce::AudioBuffer<float>& block) noexcept;
 
-    // Oscillator (audio thread).
-    struct LfoStep
-    {
-        double rate, a, b;
-    };
+    // Oscillator (audio thread). The phase advances in the control loop; the waveform and the
+    // delay laws run over each run of pending samples (computePendingDelays).
     double updateTempoSync (int numSamples);
-    LfoStep advanceLfo (double speed, double syncRate) noexcept;
+    double advanceLfoPhase (double speed, double syncRate) noexcept; // returns the rate in Hz
+    void decayLfoOffsets() noexcept;
+    void computePendingDelays() noexcept;
 
     // Raw Sync value, read by the Speed text functions.
     std::atomic<float>* syncParameterValue = nullptr;
@@ -111,6 +110,8 @@ private:
     double lfoOffsetDecay = 0.0;
     double expectedPpq = 0.0;
     double lastFreeSpeed = -1.0, lastFreeRate = 0.25; // cache of the free-running rate
+    double phaseStepRate = -1.0, phaseStepSampleRate = 0.0, phaseStep = 0.0; // and of rate / sampleRate
+    double lastLfoA = 0.0, lastLfoB = 0.0; // the waveform at the newest rendered sample
     std::atomic<float> displayLfoA { 0.0f };
     std::atomic<float> displayLfoB { 0.0f };
     std::atomic<float> displayRateHz { 0.5f };
@@ -142,8 +143,10 @@ private:
         float* outRight = nullptr;
         int first = 0; // sub-block index of the first pending sample
         int count = 0;
-        std::array<double, capacity> delayA {}, delayB {}; // in samples
-        std::array<float, capacity> gain {}, fadeShape {}, onShape {};
+        std::array<double, capacity> lfoPhase {}, lfoOffsetA {}, lfoOffsetB {};
+        std::array<float, capacity> depth {};
+        std::array<double, capacity> delayA {}, delayB {}; // in samples, from the four above
+        std::array<float, capacity> fadeShape {}, onShape {};
         std::array<float, capacity> wetLeft {}, wetRight {};
     };
     EngineFeed feed;
