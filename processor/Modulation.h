@@ -11,11 +11,22 @@ namespace sorvanta
 inline constexpr double minDelayMs = 0.4;
 inline constexpr double maxDelayMs = 20.0;
 
+// x - floor(x), with the LFO's common cases first: floor is a long chain of instructions on the
+// baseline instruction set, and the phase recurrence waits on it every sample.
+inline double fractionOf (double x) noexcept
+{
+    if (x > 0.0 && x < 1.0) // not at zero: -0 - floor (-0) is +0
+        return x;
+    if (x >= 1.0 && x < 2.0)
+        return x - 1.0;
+    return x - std::floor (x);
+}
+
 // The chorus LFO's waveform: a triangle from -1 to +1 that rises for half the cycle, or for
 // 55 % of it on the "CLONE" model. phase is in cycles and may lie outside [0, 1).
 inline double lfoShape (int model, double phase) noexcept
 {
-    const double f = phase - std::floor (phase);
+    const double f = fractionOf (phase);
     if (model != 2)
     {
         // The symmetric triangle: dividing by one half is multiplying by two, exactly, so these

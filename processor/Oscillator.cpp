@@ -72,8 +72,7 @@ double SorvantaProcessor::advanceLfoPhase (double speed, double syncRate) noexce
         phaseStepSampleRate = sampleRate;
         phaseStep = rate / sampleRate;
     }
-    const double next = lfoPhase + phaseStep;
-    lfoPhase = next - std::floor (next);
+    lfoPhase = fractionOf (lfoPhase + phaseStep);
     return rate;
 }
 
