@@ -61,9 +61,11 @@ inline void frameworkChorusYardstick (benchmark::State& state)
     reportCounters (state);
 }
 
-// Prints the table as usual, then a summary per case from its fastest repetition (on a shared
-// two-core machine the slow runs measure the neighbours, not us): nanoseconds per stereo
-// sample, real-time factor and CPU time relative to the yardstick.
+// Prints the table as usual, then a summary per case: nanoseconds per stereo sample, real-time
+// factor, and CPU time relative to the yardstick from the median repetitions and from the fastest
+// (on a shared two-core machine the slow runs measure the neighbours, not us). With
+// --benchmark_enable_random_interleaving the repetitions of all cases are shuffled together, so
+// that a slow spell of the machine spreads over every case instead of landing on one.
 class YardstickReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -76,14 +78,12 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             const auto name = run.benchmark_name().substr (0, run.benchmark_name().find ("/repeats"));
-            if (name.rfind (casePrefix, 0) != 0 && name.rfind ("frameworkChorusYardstick", 0) != 0)
+            if (name.rfind (casePrefix, 0) != 0 && name != yardstickName)
                 continue; // per-block cases only
-            const double nsPerBlock = run.GetAdjustedCPUTime(); // default time unit: ns
-            auto found = std::find_if (fastest.begin(), fastest.end(), [&] (auto& e) { return e.name == name; });
-            if (found == fastest.end())
-                fastest.push_back ({ name, run.report_label, nsPerBlock });
-            else
-                found->nsPerBlock = std::min (found->nsPerBlock, nsPerBlock);
+            auto found = std::find_if (cases.begin(), cases.end(), [&] (auto& e) { return e.name == name; });
+            if (found == cases.end())
+                found = cases.insert (cases.end(), { name, run.report_label, {} });
+            found->nsPerBlock.push_back (run.GetAdjustedCPUTime()); // default time unit: ns
         }
         ConsoleReporter::ReportRuns (runs);
     }
@@ -91,26 +91,46 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        if (fastest.empty() || fastest.front().name != "frameworkChorusYardstick")
+        const auto yardstick = std::find_if (cases.begin(), cases.end(), [] (auto& e) { return e.name == yardstickName; });
+        if (yardstick == cases.end())
             return;
-        const double yardstick = fastest.front().nsPerBlock;
-        std::printf ("\nFastest repetition of each case (48 kHz stereo, %d-sample blocks):\n", blockSize);
-        std::printf ("  %-34s %12s %12s %12s\n", "case", "ns/sample", "x real time", "x yardstick");
-        for (const auto& e : fastest)
+        std::sort (cases.begin(), cases.end(), [] (auto& x, auto& y) {
+            return (x.name == yardstickName) != (y.name == yardstickName) ? x.name == yardstickName : x.name < y.name;
+        });
+        const double medianYardstick = median (cases.front().nsPerBlock);
+        const double fastestYardstick = fastest (cases.front().nsPerBlock);
+        std::printf ("\nEach case over its repetitions (48 kHz stereo, %d-sample blocks):\n", blockSize);
+        std::printf ("  %-30s %5s %10s %10s %12s %12s\n", "case", "reps", "ns/sample", "x realtime", "x yardstick",
+                     "(fastest)");
+        for (const auto& e : cases)
         {
-            const double nsPerSample = e.nsPerBlock / blockSize;
-            std::printf ("  %-34s %12.1f %12.0f %12.2f\n", (e.name + "  " + e.label).c_str(), nsPerSample,
-                         1.0e9 / (nsPerSample * sampleRate), e.nsPerBlock / yardstick);
+            const double nsPerSample = median (e.nsPerBlock) / blockSize;
+            std::printf ("  %-30s %5zu %10.1f %10.0f %12.2f %12.2f\n", (e.name + "  " + e.label).c_str(),
+                         e.nsPerBlock.size(), nsPerSample, 1.0e9 / (nsPerSample * sampleRate),
+                         median (e.nsPerBlock) / medianYardstick, fastest (e.nsPerBlock) / fastestYardstick);
         }
+        std::printf ("  (medians; the last column compares fastest repetitions)\n");
     }
 
 private:
+    static constexpr const char* yardstickName = "frameworkChorusYardstick";
+
     struct Entry
     {
         std::string name, label;
-        double nsPerBlock;
+        std::vector<double> nsPerBlock;
     };
+
+    static double median (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+
+    static double fastest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
+
     std::string casePrefix;
-    std::vector<Entry> fastest;
+    std::vector<Entry> cases;
 };
 } // namespace sorvanta::bench

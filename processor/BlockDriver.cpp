@@ -153,9 +153,15 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
             setUpEngine (m, w, vintage);
         }
 
-        updateSwitching (m, w, vintage);
-        if (feed.count == 0)
-            feed.first = i;
+        // Settled on the requested model: nothing to switch, hold or fade.
+        const bool settled = m == activeModel && w == activeVoice && vintage == engine.vintage && switchHold == 0
+                             && switchFade >= 1.0f;
+        if (! settled)
+        {
+            updateSwitching (m, w, vintage);
+            if (feed.count == 0)
+                feed.first = i;
+        }
 
         onLevel += juce::jlimit (-onStep, onStep, onTarget - onLevel);
         const float fadeShape = smoothstep (switchFade);
