@@ -2,7 +2,7 @@
 // hosting, wrapper included, per model and voicing at 48 kHz, against the framework's own
 // chorus on the same buffer as the yardstick (the same one sorvanta_processor_bench uses).
 //
-//   build/bench/sorvanta_hosted_bench --benchmark_repetitions=5
+//   build/bench/sorvanta_hosted_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //
 // Counters and the closing table are those of the processor benchmark, so the two runs can be
 // read side by side: the difference is what the wrapper costs.

@@ -1,7 +1,7 @@
 // Whole-plug-in speed: the processor's block processing per model and voicing at 48 kHz,
 // against the framework's own chorus on the same buffer as a fixed yardstick.
 //
-//   build/bench/sorvanta_processor_bench --benchmark_repetitions=5
+//   build/bench/sorvanta_processor_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //
 // Counters: ns_per_sample (per stereo sample) and realtime_x (seconds of audio per CPU
 // second). After the table, each case's CPU time is given as a multiple of the yardstick's.
