@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,31 +155,23 @@ int registerAll()
         benchmark::RegisterBenchmark(("Step/matrix_variant" + std::to_string(variant)).c_str(), circuitStep, matrix);
     }
 
-    // Every kernel variant the processor runs, the default (fastest) one under the plain name.
-    for (KernelIsa isa : allKernelIsas)
-    {
-        if (!kernelIsaAvailable(isa))
-            continue;
-        const std::string suffix = isa == bestKernelIsa() ? "" : std::string("/") + kernelIsaName(isa);
-        for (int vintage = 0; vintage < 2; ++vintage)
-            for (int model = 0; model < numModels; ++model)
-                benchmark::RegisterBenchmark(("Engine/" + std::string(modelNames[model])
-                                              + (vintage ? "_vintage" : "_standard") + suffix)
-                                                 .c_str(),
-                                             engineSample, model, vintage != 0, isa);
-    }
-    for (KernelIsa isa : allKernelIsas)
-    {
-        if (!kernelIsaAvailable(isa))
-            continue;
-        const std::string suffix = isa == bestKernelIsa() ? "" : std::string("/") + kernelIsaName(isa);
-        for (int vintage = 0; vintage < 2; ++vintage)
-            for (int model = 0; model < numModels; ++model)
-                benchmark::RegisterBenchmark(("EngineBlock/" + std::string(modelNames[model])
-                                              + (vintage ? "_vintage" : "_standard") + suffix)
-                                                 .c_str(),
-                                             engineBlock, model, vintage != 0, isa);
-    }
+    // The engine sample by sample and through its block path, with every kernel variant the
+    // processor runs; the default (fastest) one under the plain name.
+    using EngineCase = void (*)(benchmark::State&, int, bool, KernelIsa);
+    const std::pair<const char*, EngineCase> engineCases[] = {{"Engine/", engineSample}, {"EngineBlock/", engineBlock}};
+    for (const auto& [prefix, run] : engineCases)
+        for (KernelIsa isa : allKernelIsas)
+        {
+            if (!kernelIsaAvailable(isa))
+                continue;
+            const std::string suffix = isa == bestKernelIsa() ? "" : std::string("/") + kernelIsaName(isa);
+            for (int vintage = 0; vintage < 2; ++vintage)
+                for (int model = 0; model < numModels; ++model)
+                    benchmark::RegisterBenchmark((prefix + std::string(modelNames[model])
+                                                  + (vintage ? "_vintage" : "_standard") + suffix)
+                                                     .c_str(),
+                                                 run, model, vintage != 0, isa);
+        }
     return 0;
 }
 
