@@ -108,10 +108,10 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
 
     for (int c = 0; c < numChannels; ++c)
     {
+        // Written back unconditionally, so that the loop runs in vector registers.
         auto* data = block.getWritePointer (c);
         for (int i = 0; i < n; ++i)
-            if (isNonFinite (data[i]))
-                data[i] = 0.0f;
+            data[i] = isNonFinite (data[i]) ? 0.0f : data[i];
     }
 
     const float modelValue = raw.model->load (std::memory_order_relaxed);
@@ -163,6 +163,14 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
                 feed.first = i;
         }
 
+        if (settled && onLevel == onTarget && ! speedSmoothed.isSmoothing() && ! depthSmoothed.isSmoothing()
+            && lfoOffsetA == 0.0 && lfoOffsetB == 0.0)
+        {
+            // Every control has arrived and nothing in this sub-block can move one again.
+            lfoRate = queueSteadySamples (i, n, syncRate);
+            break;
+        }
+
         onLevel += juce::jlimit (-onStep, onStep, onTarget - onLevel);
         const float fadeShape = smoothstep (switchFade);
         const float onShape = smoothstep (onLevel);
@@ -191,6 +199,42 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     displayLfoA.store ((float) lastLfoA, std::memory_order_relaxed);
     displayLfoB.store ((float) lastLfoB, std::memory_order_relaxed);
     displayRateHz.store ((float) lfoRate, std::memory_order_relaxed);
+}
+
+double SorvantaProcessor::queueSteadySamples (int from, int n, double syncRate) noexcept
+{
+    // What the general loop computes for these samples, with its constants taken once: the
+    // levels and shapes stay where they are, the smoothers give their targets, and the rate and
+    // so the phase step stay the same.
+    const float fadeShape = smoothstep (switchFade);
+    const float onShape = smoothstep (onLevel);
+    const float depth = depthSmoothed.getTargetValue();
+    const double rate = advanceLfoPhase ((double) speedSmoothed.getTargetValue(), syncRate);
+    const double step = phaseStep;
+    double phase = lfoPhase;
+
+    for (int i = from; i < n; ++i)
+    {
+        if (feed.count == 0)
+            feed.first = i;
+        if (i > from)
+            phase = fractionOf (phase + step);
+
+        const auto k = (size_t) feed.count++;
+        feed.lfoPhase[k] = phase;
+        feed.lfoOffsetA[k] = 0.0;
+        feed.lfoOffsetB[k] = 0.0;
+        feed.depth[k] = depth;
+        feed.fadeShape[k] = fadeShape;
+        feed.onShape[k] = onShape;
+        if (feed.count == EngineFeed::capacity)
+        {
+            lfoPhase = phase;
+            renderPendingSamples();
+        }
+    }
+    lfoPhase = phase;
+    return rate;
 }
 
 void SorvantaProcessor::computePendingDelays() noexcept

@@ -70,6 +70,8 @@ private:
     void setUpEngine (int model, int voice, bool vintage) noexcept;
     void updateSwitching (int model, int voice, bool vintage) noexcept;
     void renderPendingSamples() noexcept;
+    // Queues samples from..n-1 once every control is settled; returns the LFO rate.
+    double queueSteadySamples (int from, int n, double syncRate) noexcept;
     void raisePeakLevel (const juce::AudioBuffer<float>& block) noexcept;
 
     // Oscillator (audio thread). The phase advances in the control loop; the waveform and the
