@@ -50,6 +50,7 @@ void ChorusEngine::prepare(double sampleRate)
     matrixGain = matrixOutputGain(measureMatrixPath(left.matrixCircuits[0], sampleRate));
 
     delayVectorReader = selectDelayLineVectorReader(defaultKernelIsa());
+    chooseRunFunctions(defaultKernelIsa());
     reset();
 }
 
@@ -66,6 +67,7 @@ void ChorusEngine::useKernelIsa(KernelIsa isa) noexcept
             matrix.useKernelIsa(isa);
     }
     delayVectorReader = selectDelayLineVectorReader(isa);
+    chooseRunFunctions(isa);
 }
 
 void ChorusEngine::reset() noexcept

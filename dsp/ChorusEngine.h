@@ -30,6 +30,12 @@ struct ChorusChannel
     double delayStage(double y, double drive, double delay) noexcept;
 };
 
+class ChorusEngine;
+struct RunArgs;
+
+// One stretch of the block path, general or unrolled for one model's circuit sizes.
+using RunFunction = void (*)(ChorusEngine&, const RunArgs&);
+
 // Stereo analog-modelled chorus. prepare() allocates; processSample() and reset() never do.
 class ChorusEngine
 {
@@ -67,12 +73,21 @@ public:
     // available; otherwise the plain variant). prepare() takes defaultKernelIsa().
     void useKernelIsa(KernelIsa isa) noexcept;
 
+    // True when the block path steps this model and voicing with its stage sizes unrolled (the
+    // sizes of every model netlist are); otherwise it takes the general loop, with the same bits.
+    bool hasUnrolledRuns(int model, bool vintage) const noexcept;
+
+    // The unrolled loops where they exist (the default), or the general loop for every set; the
+    // choice exists so that each can be checked against the other. Kept until prepare().
+    void useUnrolledRuns(bool on) noexcept;
+
 private:
-    template <bool CrossMatrix>
-    void processRuns(const float* inL, const float* inR, const double* delayL, const double* delayR,
-                     float* outL, float* outR, int n, double dryLevel, double wetLevel) noexcept;
+    // Picks, per circuit set, the block loop built for its sizes in this instruction set.
+    void chooseRunFunctions(KernelIsa isa) noexcept;
 
     int (*delayVectorReader)(const float*, int, const double*, int, double*) = nullptr;
+    std::array<RunFunction, ChorusChannel::numSets> unrolledRuns {}; // null: the general loop
+    KernelIsa runIsa = KernelIsa::portable;                          // what chooseRunFunctions took
 };
 
 } // namespace sorvanta

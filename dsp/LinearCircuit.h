@@ -150,6 +150,10 @@ public:
 
     void resetState() noexcept;
 
+    // The kernels' view of systemMatrix: column-major, rows padded to whole vector groups.
+    const double* packedData() const noexcept { return packedMatrix.data(); }
+    int paddedRowCount() const noexcept { return paddedRows; }
+
     // Picks the instruction set of the step kernel. compile() picks the default one; this exists
     // so that every variant can be checked against the others. Returns false, and keeps the
     // portable variant, when the requested one is not available.

@@ -117,6 +117,8 @@ protected:
     void TearDown() override { clearDefaultKernelIsa(); }
 };
 
+// Block size 0 is the sample-by-sample path; the others go through the block path, once with the
+// loops unrolled for each model's circuit sizes and once through the general loop.
 TEST_P(EngineGolden, RendersMatchTheRecordedFingerprints)
 {
     double preparedRate = 0.0;
@@ -130,14 +132,34 @@ TEST_P(EngineGolden, RendersMatchTheRecordedFingerprints)
             preparedRate = c.sampleRate;
             writeIndex = 0;
         }
-        for (int blockSize : {0, 1, 7, 37, 4096})
+        for (bool unrolled : {true, false})
         {
-            const std::uint64_t got = render(*engine, c, blockSize, writeIndex);
-            EXPECT_EQ(got, c.expected) << "model " << c.model << (c.vintage ? " vintage" : " standard")
-                                       << " voice " << c.voice << " at " << c.sampleRate << " Hz, block size "
-                                       << blockSize << ": got 0x" << std::hex << got;
+            engine->useUnrolledRuns(unrolled);
+            for (int blockSize : {0, 1, 7, 37, 4096})
+            {
+                const std::uint64_t got = render(*engine, c, blockSize, writeIndex);
+                EXPECT_EQ(got, c.expected) << "model " << c.model << (c.vintage ? " vintage" : " standard")
+                                           << " voice " << c.voice << " at " << c.sampleRate << " Hz, block size "
+                                           << blockSize << (unrolled ? ", unrolled" : ", general loop")
+                                           << ": got 0x" << std::hex << got;
+            }
         }
+        engine->useUnrolledRuns(true);
         writeIndex = (writeIndex + static_cast<int>(0.3 * c.sampleRate)) & delayLineMask;
+    }
+}
+
+// Otherwise the fingerprints above would prove only the general loop.
+TEST_P(EngineGolden, EveryModelRunsUnrolled)
+{
+    for (double rate : {22050.0, 48000.0, 96000.0})
+    {
+        auto engine = std::make_unique<ChorusEngine>();
+        engine->prepare(rate);
+        for (int model = 0; model < numModels; ++model)
+            for (bool vintage : {false, true})
+                EXPECT_TRUE(engine->hasUnrolledRuns(model, vintage))
+                    << test::modelName(model) << (vintage ? " vintage" : " standard") << " at " << rate << " Hz";
     }
 }
 

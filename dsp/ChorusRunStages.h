@@ -1,0 +1,298 @@
+#pragma once
+
+// The engine's block path: the same per-sample arithmetic as processSample, in the same order
+// within each sample, but stage by stage over runs of samples. Each stage of a run only depends
+// on earlier stages of the same samples, so the processor can overlap the samples' independent
+// work instead of waiting on one long chain per sample.
+//
+// The loop is written once, over a policy that steps the circuits: the general one goes through
+// each circuit's kernel pointer; the unrolled ones know the stage sizes at compile time and step
+// the circuits with the kernels inline, so that the compiler can interleave the input stage of a
+// later sample with the output stage of an earlier one. Each instruction set's file builds the
+// unrolled loops for the model netlists' sizes with its own kernels (anonymous namespace, as in
+// StateSpaceKernelBody.h, so that no file's code can be merged into another's).
+// Private to the dsp library.
+
+#include "dsp/ChorusEngine.h"
+#include "dsp/DelayLineRun.h"
+#include "dsp/FractionalDelay.h"
+#include "dsp/ModelCircuits.h"
+#include "dsp/StateSpaceKernelBody.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace sorvanta {
+
+// Padded rows and columns of each stage's circuits; the matrix ones are 0 for models without
+// the cross-matrix.
+struct RunShape
+{
+    int preRows, preColumns, postRows, postColumns, matrixRows, matrixColumns;
+
+    bool operator==(const RunShape& o) const noexcept
+    {
+        return preRows == o.preRows && preColumns == o.preColumns && postRows == o.postRows
+               && postColumns == o.postColumns && matrixRows == o.matrixRows && matrixColumns == o.matrixColumns;
+    }
+};
+
+struct RunArgs
+{
+    const float* inL;
+    const float* inR;
+    const double* delayL;
+    const double* delayR;
+    float* outL;
+    float* outR;
+    int n;
+    double dryLevel;
+    double wetLevel;
+    DelayLineVectorReader reader;
+};
+
+struct FixedRun
+{
+    RunShape shape;
+    RunFunction run;
+};
+
+// The sizes of the model netlists: J60, CEX, CLONE (standard and vintage alike), then DIMD.
+inline constexpr int fixedRunCount = 4;
+using FixedRunList = FixedRun[fixedRunCount];
+
+#if SORVANTA_X86_KERNELS
+// Defined in files of their own, built with those instruction sets; use only after checking.
+const FixedRunList& avx2FixedRuns() noexcept;
+const FixedRunList& avx512FixedRuns() noexcept;
+#endif
+
+namespace {
+
+// Reads at least this far behind the write touch only slots already written by the run.
+constexpr double minRunDelay = 3.0;
+// Writes of a whole run ahead of a read must not reach the oldest of its six taps.
+constexpr double maxRunDelay = static_cast<double>(delayLineLength - ChorusEngine::blockRun - 8);
+
+inline float saturate(double y, double drive) noexcept
+{
+    return static_cast<float>(std::tanh(drive * y) / drive);
+}
+
+// Steps through each circuit's own kernel pointer: any size.
+struct GeneralSteps
+{
+    template <int Ins, int Outs>
+    static void pre(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    {
+        LinearCircuit::stepPairSized<Ins, Outs>(a, ia, oa, b, ib, ob);
+    }
+    template <int Ins, int Outs>
+    static void post(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    {
+        LinearCircuit::stepPairSized<Ins, Outs>(a, ia, oa, b, ib, ob);
+    }
+    template <int Ins, int Outs>
+    static void matrix(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    {
+        LinearCircuit::stepPairSized<Ins, Outs>(a, ia, oa, b, ib, ob);
+    }
+};
+
+// Width 1: the plain loops; 2, 4, 8: vectors of that many doubles.
+template <int Width, int Rows, int Columns>
+inline void pairProduct(const double* packedA, double* stateA, const double* packedB, double* stateB) noexcept
+{
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+    if constexpr (Width > 1)
+    {
+        multiplyPairFixed<Width, Rows, Columns>(packedA, stateA, stateA, packedB, stateB, stateB, Columns, Rows);
+        return;
+    }
+#endif
+    multiplyPairPlain<1, Rows, Columns>(packedA, stateA, stateA, packedB, stateB, stateB, Columns, Rows);
+}
+
+// One in-place step of a pair of circuits whose sizes are known here: what stepPairSized does.
+template <int Width, int Rows, int Columns, int Ins, int Outs>
+inline void stepFixed(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib,
+                      double* ob) noexcept
+{
+    constexpr int states = Columns - Ins;
+    double* sa = a.state.data();
+    double* sb = b.state.data();
+    for (int i = 0; i < Ins; ++i)
+    {
+        sa[states + i] = ia[i];
+        sb[states + i] = ib[i];
+    }
+    pairProduct<Width, Rows, Columns>(a.packedData(), sa, b.packedData(), sb);
+    for (int r = 0; r < Outs; ++r)
+    {
+        oa[r] = sa[states + r];
+        ob[r] = sb[states + r];
+    }
+}
+
+template <int Width, int PreRows, int PreColumns, int PostRows, int PostColumns, int MatrixRows, int MatrixColumns>
+struct FixedSteps
+{
+    template <int Ins, int Outs>
+    static void pre(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    {
+        stepFixed<Width, PreRows, PreColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
+    }
+    template <int Ins, int Outs>
+    static void post(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    {
+        stepFixed<Width, PostRows, PostColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
+    }
+    template <int Ins, int Outs>
+    static void matrix(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    {
+        stepFixed<Width, MatrixRows, MatrixColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
+    }
+};
+
+template <typename Steps, bool CrossMatrix>
+void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
+{
+    constexpr int blockRun = ChorusEngine::blockRun;
+    const float* inL = args.inL;
+    const float* inR = args.inR;
+    float* outL = args.outL;
+    float* outR = args.outR;
+    const int n = args.n;
+    const double dryLevel = args.dryLevel;
+    const double wetLevel = args.wetLevel;
+
+    const auto setIndex = static_cast<std::size_t>(engine.model + (engine.vintage ? numModels : 0));
+    const double wetScale = CrossMatrix ? 1.0 : wetLevel;
+    ChorusChannel& chL = engine.channels[0];
+    ChorusChannel& chR = engine.channels[1];
+    CircuitSet& left = chL.sets[setIndex];
+    CircuitSet& right = chR.sets[setIndex];
+    float* lineL = chL.delayLine.data();
+    float* lineR = chR.delayLine.data();
+    const int startL = chL.writeIndex;
+    const int startR = chR.writeIndex;
+    const std::size_t variant = engine.voice == 3 ? 1 : 0;
+    const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
+    const double matrixGain = engine.matrixGain;
+
+    // Input-stage outputs of two runs: the one being finished and the one being started.
+    double stageL[2][blockRun][2];
+    double stageR[2][blockRun][2];
+    double delayedL[blockRun];
+    double delayedR[blockRun];
+
+    // Input stage of sample i (within the whole call), into buffer b: a chain from sample to
+    // sample that nothing later in the sample feeds back into.
+    auto inputStage = [&](int i, int b) {
+        const int j = i % blockRun;
+        const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
+        stageL[b][j][1] = 0.0; // stays 0 when the input stage has no dry tap
+        stageR[b][j][1] = 0.0;
+        Steps::template pre<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
+    };
+
+    // The saturating writes of a run's input-stage outputs, kept out of the stage loops: the
+    // library tanh branches on its argument, and a mispredicted branch there would throw away
+    // the overlapped circuit work of the neighbouring samples.
+    auto writeRun = [&](int runStart, int length, int b) {
+        for (int j = 0; j < length; ++j)
+        {
+            lineL[(startL + runStart + j) & delayLineMask] = saturate(stageL[b][j][0], left.drive);
+            lineR[(startR + runStart + j) & delayLineMask] = saturate(stageR[b][j][0], right.drive);
+        }
+    };
+
+    // Output stage and cross-matrix of sample i, from buffer b and the run's reads.
+    auto outputStage = [&](int i, int b) {
+        const int j = i % blockRun;
+        const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][1] * dryLevel};
+        const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][1] * dryLevel};
+        double wet[2] = {0.0, 0.0};
+        Steps::template post<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
+        wet[0] *= left.outputGain;
+        wet[1] *= right.outputGain;
+
+        if constexpr (!CrossMatrix)
+        {
+            outL[i] = static_cast<float>(wet[0]);
+            outR[i] = static_cast<float>(wet[1]);
+        }
+        else
+        {
+            const double x[2] = {static_cast<double>(inL[i]), static_cast<double>(inR[i])};
+            double inputs[2][4];
+            for (int c = 0; c < 2; ++c)
+            {
+                const int other = 1 - c;
+                inputs[c][0] = x[c] * dryLevel;
+                inputs[c][1] = wet[c] * wetLevel;
+                inputs[c][2] = wet[other] * wetLevel;
+                inputs[c][3] = x[c] * boostLevel;
+            }
+            double out[2];
+            Steps::template matrix<4, 1>(chL.matrixCircuits[variant], inputs[0], &out[0], chR.matrixCircuits[variant],
+                                         inputs[1], &out[1]);
+            outL[i] = static_cast<float>(out[0] * matrixGain);
+            outR[i] = static_cast<float>(out[1] * matrixGain);
+        }
+    };
+
+    // Software pipelining over runs: run r's reads come after its writes and before run r + 1
+    // writes anything, so each read sees exactly the slots the sample-by-sample order had
+    // written; then run r's output stages and run r + 1's input stages share one loop, two
+    // independent chains the processor overlaps.
+    const int firstRun = n < blockRun ? n : blockRun;
+    for (int i = 0; i < firstRun; ++i)
+        inputStage(i, 0);
+    writeRun(0, firstRun, 0);
+    for (int runStart = 0, b = 0; runStart < n; runStart += blockRun, b ^= 1)
+    {
+        const int length = n - runStart < blockRun ? n - runStart : blockRun;
+        readDelayLineRun(args.reader, lineL, (startL + runStart) & delayLineMask, args.delayL + runStart, length,
+                         delayedL);
+        readDelayLineRun(args.reader, lineR, (startR + runStart) & delayLineMask, args.delayR + runStart, length,
+                         delayedR);
+
+        const int nextStart = runStart + blockRun;
+        const int nextLength = nextStart >= n ? 0 : (n - nextStart < blockRun ? n - nextStart : blockRun);
+        for (int j = 0; j < length; ++j)
+        {
+            if (j < nextLength)
+                inputStage(nextStart + j, b ^ 1);
+            outputStage(runStart + j, b);
+        }
+        writeRun(nextStart, nextLength, b ^ 1);
+    }
+    chL.writeIndex = (startL + n) & delayLineMask;
+    chR.writeIndex = (startR + n) & delayLineMask;
+}
+
+template <int Width, bool CrossMatrix, int PreRows, int PreColumns, int PostRows, int PostColumns,
+          int MatrixRows = 0, int MatrixColumns = 0>
+constexpr FixedRun fixedRun() noexcept
+{
+    return {{PreRows, PreColumns, PostRows, PostColumns, MatrixRows, MatrixColumns},
+            &runStages<FixedSteps<Width, PreRows, PreColumns, PostRows, PostColumns, MatrixRows, MatrixColumns>,
+                       CrossMatrix>};
+}
+
+// Width as for pairProduct. A model whose netlist changes size simply finds no entry here and
+// takes the general loop, with the same bits.
+template <int Width>
+struct FixedRuns
+{
+    static constexpr FixedRunList list = {
+        fixedRun<Width, false, 8, 7, 8, 9>(),             // J60
+        fixedRun<Width, false, 8, 6, 8, 8>(),             // CEX
+        fixedRun<Width, false, 8, 7, 8, 8>(),             // CLONE
+        fixedRun<Width, true, 12, 11, 16, 13, 12, 12>(),  // DIMD and its cross-matrix
+    };
+};
+
+} // namespace
+} // namespace sorvanta

@@ -1,0 +1,16 @@
+// The engine's unrolled block loops with the AVX-512 kernels inline. Built with AVX-512F for this
+// file only (see CMakeLists.txt); used only after a run-time check of the processor. Contraction
+// is off, so every product and sum rounds as in the portable loops.
+
+#include "dsp/ChorusRunStages.h"
+
+namespace sorvanta {
+
+#if SORVANTA_X86_KERNELS
+const FixedRunList& avx512FixedRuns() noexcept
+{
+    return FixedRuns<8>::list;
+}
+#endif
+
+} // namespace sorvanta
