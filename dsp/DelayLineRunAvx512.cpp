@@ -10,6 +10,24 @@
 
 namespace sorvanta {
 
+namespace {
+
+// Smallest and largest of eight integers.
+inline void rangeOf(__m256i v, int& lowest, int& highest) noexcept
+{
+    const __m256i swapHalves = _mm256_permute2x128_si256(v, v, 1);
+    __m256i lo = _mm256_min_epi32(v, swapHalves);
+    __m256i hi = _mm256_max_epi32(v, swapHalves);
+    lo = _mm256_min_epi32(lo, _mm256_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+    hi = _mm256_max_epi32(hi, _mm256_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+    lo = _mm256_min_epi32(lo, _mm256_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
+    hi = _mm256_max_epi32(hi, _mm256_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
+    lowest = _mm256_cvtsi256_si32(lo);
+    highest = _mm256_cvtsi256_si32(hi);
+}
+
+} // namespace
+
 int readDelayLineVectorsAvx512(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept
 {
     typedef double V8 __attribute__((vector_size(64)));
@@ -25,11 +43,33 @@ int readDelayLineVectorsAvx512(const float* line, int firstIndex, const double* 
         V8 w[6];
         lagrangeWeightsOf<V8>(reinterpret_cast<V8>(_mm512_sub_pd(position, whole)), w);
         V8 sum = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        for (int k = 0; k < 6; ++k)
+
+        // Eight consecutive samples read nearly consecutive slots: when all their taps lie in
+        // sixteen slots that need no wrap-around, one load and a permutation per tap replace the
+        // gathers, which are slow on many processors. The same floats either way.
+        int lowest = 0;
+        int highest = 0;
+        rangeOf(base, lowest, highest);
+        const int windowStart = lowest - 2;
+        if (highest - lowest <= 10 && windowStart >= 0 && windowStart + 16 <= delayLineLength)
         {
-            const __m256i index = _mm256_and_si256(_mm256_add_epi32(base, _mm256_set1_epi32(k - 2)), mask);
-            const V8 tap = reinterpret_cast<V8>(_mm512_cvtps_pd(_mm256_i32gather_ps(line, index, 4)));
-            sum += w[k] * tap;
+            const __m512 window = _mm512_loadu_ps(line + windowStart);
+            const __m256i offset = _mm256_sub_epi32(base, _mm256_set1_epi32(lowest));
+            for (int k = 0; k < 6; ++k)
+            {
+                const __m256i index = _mm256_add_epi32(offset, _mm256_set1_epi32(k));
+                const __m256 taps = _mm512_castps512_ps256(_mm512_permutexvar_ps(_mm512_castsi256_si512(index), window));
+                sum += w[k] * reinterpret_cast<V8>(_mm512_cvtps_pd(taps));
+            }
+        }
+        else
+        {
+            for (int k = 0; k < 6; ++k)
+            {
+                const __m256i index = _mm256_and_si256(_mm256_add_epi32(base, _mm256_set1_epi32(k - 2)), mask);
+                const V8 tap = reinterpret_cast<V8>(_mm512_cvtps_pd(_mm256_i32gather_ps(line, index, 4)));
+                sum += w[k] * tap;
+            }
         }
         _mm512_storeu_pd(out + i, reinterpret_cast<__m512d>(sum));
     }

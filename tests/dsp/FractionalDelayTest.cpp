@@ -1,8 +1,11 @@
+#include "dsp/DelayLineRun.h"
 #include "dsp/FractionalDelay.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace sorvanta {
@@ -49,6 +52,51 @@ TEST_F(DelayLineRead, InterpolatesQuinticsExactly)
     {
         const double delay = 50.0 - frac; // position writeIndex - 50 + frac
         EXPECT_NEAR(readDelayLine(quintic.data(), writeIndex, delay), poly(frac), 1e-6) << frac;
+    }
+}
+
+// The vector readers take their taps by a permuted window where a run's slots lie close together
+// and by gathers elsewhere; either way every value must be readDelayLine's, bit for bit.
+TEST_F(DelayLineRead, VectorReadersMatchTheScalarReadOnEveryPath)
+{
+    for (int i = 0; i < delayLineLength; ++i) // values whose interpolation rounds differently
+        line[static_cast<std::size_t>(i)] = std::sin(0.37f * static_cast<float>(i)) * 0.8f;
+
+    struct RunCase
+    {
+        const char* name;
+        int firstIndex;
+        double (*delay)(int i);
+    };
+    const RunCase cases[] = {
+        {"slow sweep", 5000, [](int i) { return 300.0 + 0.37 * std::sin(0.01 * i); }},
+        {"sweep across the wrap", 16380, [](int i) { return 9.25 + 0.001 * i; }},
+        {"reads behind slot zero", 2, [](int i) { return 7.5 + 0.01 * i; }},
+        {"line end", 100, [](int i) { return 16383.0 - 0.3 * (i % 5); }},
+        {"jumps between taps", 9000, [](int i) { return (i % 3) * 40.0 + 3.125; }},
+        {"near zero", 700, [](int i) { return 0.001 * i; }},
+        {"fast slope", 40, [](int i) { return 3.0 + 1.6 * i; }},
+    };
+    constexpr int length = 64;
+    for (KernelIsa isa : allKernelIsas)
+    {
+        const DelayLineVectorReader reader = selectDelayLineVectorReader(isa);
+        if (reader == nullptr)
+            continue;
+        for (const RunCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(kernelIsaName(isa)) + ", " + c.name);
+            std::vector<double> delays(length);
+            for (int i = 0; i < length; ++i)
+                delays[static_cast<std::size_t>(i)] = c.delay(i);
+            std::vector<double> got(length);
+            readDelayLineRun(reader, line.data(), c.firstIndex, delays.data(), length, got.data());
+            for (int i = 0; i < length; ++i)
+            {
+                const double expected = readDelayLine(line.data(), (c.firstIndex + i) & delayLineMask, delays[static_cast<std::size_t>(i)]);
+                ASSERT_EQ(std::memcmp(&expected, &got[static_cast<std::size_t>(i)], sizeof expected), 0) << "sample " << i;
+            }
+        }
     }
 }
 
