@@ -10,11 +10,28 @@
 
 namespace sorvanta {
 
+namespace {
+
+// Smallest and largest of four integers.
+inline void rangeOf(__m128i v, int& lowest, int& highest) noexcept
+{
+    const __m128i swapPairs = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+    __m128i lo = _mm_min_epi32(v, swapPairs);
+    __m128i hi = _mm_max_epi32(v, swapPairs);
+    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
+    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
+    lowest = _mm_cvtsi128_si32(lo);
+    highest = _mm_cvtsi128_si32(hi);
+}
+
+} // namespace
+
 int readDelayLineVectorsAvx2(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept
 {
     typedef double V4 __attribute__((vector_size(32)));
     const __m128i mask = _mm_set1_epi32(delayLineMask);
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m256i seven = _mm256_set1_epi32(7);
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
@@ -25,11 +42,36 @@ int readDelayLineVectorsAvx2(const float* line, int firstIndex, const double* de
         V4 w[6];
         lagrangeWeightsOf<V4>(reinterpret_cast<V4>(_mm256_sub_pd(position, whole)), w);
         V4 sum = {0.0, 0.0, 0.0, 0.0};
-        for (int k = 0; k < 6; ++k)
+
+        // As in the AVX-512 reader: consecutive samples read nearly consecutive slots, so when
+        // all taps lie in sixteen slots that need no wrap-around, two loads and permutations
+        // replace the gathers. The same floats either way.
+        int lowest = 0;
+        int highest = 0;
+        rangeOf(base, lowest, highest);
+        const int windowStart = lowest - 2;
+        if (highest - lowest <= 10 && windowStart >= 0 && windowStart + 16 <= delayLineLength)
         {
-            const __m128i index = _mm_and_si128(_mm_add_epi32(base, _mm_set1_epi32(k - 2)), mask);
-            const V4 tap = reinterpret_cast<V4>(_mm256_cvtps_pd(_mm_i32gather_ps(line, index, 4)));
-            sum += w[k] * tap;
+            const __m256 low = _mm256_loadu_ps(line + windowStart);
+            const __m256 high = _mm256_loadu_ps(line + windowStart + 8);
+            const __m256i offset = _mm256_castsi128_si256(_mm_sub_epi32(base, _mm_set1_epi32(lowest)));
+            for (int k = 0; k < 6; ++k)
+            {
+                const __m256i index = _mm256_add_epi32(offset, _mm256_set1_epi32(k));
+                const __m256 fromHigh = _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, seven));
+                const __m256 taps = _mm256_blendv_ps(_mm256_permutevar8x32_ps(low, index),
+                                                     _mm256_permutevar8x32_ps(high, index), fromHigh);
+                sum += w[k] * reinterpret_cast<V4>(_mm256_cvtps_pd(_mm256_castps256_ps128(taps)));
+            }
+        }
+        else
+        {
+            for (int k = 0; k < 6; ++k)
+            {
+                const __m128i index = _mm_and_si128(_mm_add_epi32(base, _mm_set1_epi32(k - 2)), mask);
+                const V4 tap = reinterpret_cast<V4>(_mm256_cvtps_pd(_mm_i32gather_ps(line, index, 4)));
+                sum += w[k] * tap;
+            }
         }
         _mm256_storeu_pd(out + i, reinterpret_cast<__m256d>(sum));
     }
