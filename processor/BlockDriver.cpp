@@ -43,27 +43,64 @@ namespace
     };
 
     // The waveform and the model's delay law over a run of samples, one model at a time so that
-    // the loop holds no branch on it. Returns the newest sample's waveform values.
+    // the loops hold no branch on it, and in passes the compiler can run on vectors: the
+    // waveform into the delay arrays, the law in place, the library logarithm on its own.
+    // Returns the newest sample's waveform values.
     template <int Model>
     std::pair<double, double> delaysForRun (const LfoRun& run, int voice, double sampleRate) noexcept
     {
-        double a = 0.0, b = 0.0;
-        for (int k = 0; k < run.count; ++k)
-        {
-            a = lfoShape (Model, run.phase[k]);
-            b = lfoShape (Model, run.phase[k] + 0.5);
-            if (run.offsetA[k] != 0.0 || run.offsetB[k] != 0.0)
+        const int n = run.count;
+        double* delayA = run.delayA;
+        double* delayB = run.delayB;
+
+        // The LFO keeps its phase in [0, 1); a phase from anywhere else takes the general path.
+        bool inCycle = true;
+        for (int k = 0; k < n; ++k)
+            inCycle &= (run.phase[k] >= 0.0) & (run.phase[k] < 1.0);
+
+        if (inCycle)
+            for (int k = 0; k < n; ++k)
             {
-                a = juce::jlimit (-1.0, 1.0, a + run.offsetA[k]);
-                b = juce::jlimit (-1.0, 1.0, b + run.offsetB[k]);
+                // The fractions of phase and phase + 1/2 without floor: phase itself, and the
+                // half-cycle later one less one past the cycle's end.
+                const double later = run.phase[k] + 0.5;
+                delayA[k] = lfoShapeAtFraction<Model> (run.phase[k]);
+                delayB[k] = lfoShapeAtFraction<Model> (later < 1.0 ? later : later - 1.0);
             }
-            const double depth = (double) run.depth[k];
-            const double msA = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (Model, voice, depth, a));
-            const double msB = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (Model, voice, depth, b));
-            run.delayA[k] = msA * 0.001 * sampleRate;
-            run.delayB[k] = msB * 0.001 * sampleRate;
+        else
+            for (int k = 0; k < n; ++k)
+            {
+                delayA[k] = lfoShape (Model, run.phase[k]);
+                delayB[k] = lfoShape (Model, run.phase[k] + 0.5);
+            }
+        for (int k = 0; k < n; ++k) // a transport jump's glide, where one is under way
+        {
+            const bool shifted = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
+            const double shiftedA = juce::jlimit (-1.0, 1.0, delayA[k] + run.offsetA[k]);
+            const double shiftedB = juce::jlimit (-1.0, 1.0, delayB[k] + run.offsetB[k]);
+            delayA[k] = shifted ? shiftedA : delayA[k];
+            delayB[k] = shifted ? shiftedB : delayB[k];
         }
-        return { a, b };
+        const std::pair<double, double> newest { n > 0 ? delayA[n - 1] : 0.0, n > 0 ? delayB[n - 1] : 0.0 };
+
+        for (int k = 0; k < n; ++k)
+        {
+            const double depth = (double) run.depth[k];
+            delayA[k] = delayLawInner (Model, voice, depth, delayA[k]);
+            delayB[k] = delayLawInner (Model, voice, depth, delayB[k]);
+        }
+        if constexpr (delayLawHasLog (Model))
+            for (int k = 0; k < n; ++k)
+            {
+                delayA[k] = delayLawOuter (Model, std::log (delayA[k]));
+                delayB[k] = delayLawOuter (Model, std::log (delayB[k]));
+            }
+        for (int k = 0; k < n; ++k)
+        {
+            delayA[k] = juce::jlimit (minDelayMs, maxDelayMs, delayA[k]) * 0.001 * sampleRate;
+            delayB[k] = juce::jlimit (minDelayMs, maxDelayMs, delayB[k]) * 0.001 * sampleRate;
+        }
+        return newest;
     }
 }
 

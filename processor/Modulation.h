@@ -22,35 +22,51 @@ inline double fractionOf (double x) noexcept
     return x - std::floor (x);
 }
 
-// The chorus LFO's waveform: a triangle from -1 to +1 that rises for half the cycle, or for
-// 55 % of it on the "CLONE" model. phase is in cycles and may lie outside [0, 1).
-inline double lfoShape (int model, double phase) noexcept
+// The chorus LFO's waveform at a fraction f of its cycle (0 <= f < 1): a triangle from -1 to +1
+// that rises for half the cycle, or for 55 % of it on the "CLONE" model. Both sides are
+// evaluated before the choice, so that loops over many samples can run it on vectors.
+template <int Model>
+inline double lfoShapeAtFraction (double f) noexcept
 {
-    const double f = fractionOf (phase);
-    if (model != 2)
+    if constexpr (Model != 2)
     {
         // The symmetric triangle: dividing by one half is multiplying by two, exactly, so these
         // are the general expressions' values without their divisions.
-        if (f < 0.5)
-            return 4.0 * f - 1.0;
-        return 1.0 - 4.0 * (f - 0.5);
+        const double rising = 4.0 * f - 1.0;
+        const double falling = 1.0 - 4.0 * (f - 0.5);
+        return f < 0.5 ? rising : falling;
     }
-    const double s = 0.55;
-    if (f < s)
-        return 2.0 * f / s - 1.0;
-    return 1.0 - 2.0 * (f - s) / (1.0 - s);
+    else
+    {
+        constexpr double s = 0.55;
+        const double rising = 2.0 * f / s - 1.0;
+        const double falling = 1.0 - 2.0 * (f - s) / (1.0 - s);
+        return f < s ? rising : falling;
+    }
+}
+
+// The waveform at any phase, in cycles.
+inline double lfoShape (int model, double phase) noexcept
+{
+    const double f = fractionOf (phase);
+    return model == 2 ? lfoShapeAtFraction<2> (f) : lfoShapeAtFraction<0> (f);
 }
 
 // Each model's law from depth (0..1) and an LFO value x (-1..+1) to a delay time in
-// milliseconds, before the driver limits it to 0.4..20 ms.
-inline double delayForModel (int model, int voice, double depth, double x) noexcept
+// milliseconds, before the driver limits it to 0.4..20 ms, in two parts around the library
+// logarithm of the models that have one (loops over many samples run the parts on vectors and
+// the logarithm between them):
+//   delayForModel = delayLawHasLog ? delayLawOuter (log (delayLawInner)) : delayLawInner
+constexpr bool delayLawHasLog (int model) noexcept { return model == 1 || model == 3; }
+
+inline double delayLawInner (int model, int voice, double depth, double x) noexcept
 {
     const double o = std::clamp (2.0 * depth, 0.0, 2.0);
 
     switch (model)
     {
         case 1: // "CEX": logarithmic sweep
-            return 6.016 * std::log (0.738 * (0.5 * o * x + std::max (0.5 * o - 0.2, 0.5)) + 1.237);
+            return 0.738 * (0.5 * o * x + std::max (0.5 * o - 0.2, 0.5)) + 1.237;
 
         case 2: // "CLONE": delay inversely proportional to the sweep
             return 1.0 / (0.035635964912280695 * o * x + 0.13980263157894737);
@@ -60,7 +76,7 @@ inline double delayForModel (int model, int voice, double depth, double x) noexc
             const double t = (voice >= 2 ? 2.2 : 3.4) * o;
             const double r = voice == 0 ? 10.7 : 6.8;
             const double v = (t * x + 14.0) * 3.3 / (r + 3.3);
-            return 1.024 * (49.5 * std::log ((14.0 - (v - 14.0 - 0.6)) / 21.0) + 0.7);
+            return (14.0 - (v - 14.0 - 0.6)) / 21.0;
         }
 
         default: // "J60" and anything unexpected
@@ -69,6 +85,17 @@ inline double delayForModel (int model, int voice, double depth, double x) noexc
             return k * o * x + std::max (k * o + 0.75, 3.505);
         }
     }
+}
+
+inline double delayLawOuter (int model, double logOfInner) noexcept
+{
+    return model == 1 ? 6.016 * logOfInner : 1.024 * (49.5 * logOfInner + 0.7);
+}
+
+inline double delayForModel (int model, int voice, double depth, double x) noexcept
+{
+    const double inner = delayLawInner (model, voice, depth, x);
+    return delayLawHasLog (model) ? delayLawOuter (model, std::log (inner)) : inner;
 }
 
 } // namespace sorvanta
