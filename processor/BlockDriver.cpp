@@ -31,6 +31,17 @@ namespace
         return v == 3 ? 3 : (v == 0 ? 1 : 0);
     }
 
+    // The engine's output crossfaded with the dry signal: for a model switch, then for on/off.
+    void mixRun (const float* fadeShapes, const float* onShapes, float gain, const float* wet, const float* dry,
+                 float* out, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float mix = gain * fadeShapes[i] * wet[i] + (1.0f - fadeShapes[i]) * dry[i];
+            out[i] = (1.0f - onShapes[i]) * dry[i] + onShapes[i] * mix;
+        }
+    }
+
     struct LfoRun
     {
         const double* phase;
@@ -327,36 +338,32 @@ void SorvantaProcessor::renderPendingSamples() noexcept
                                  wetL + done, wetR + done, n - done, 1.0, 1.0);
         }
 
+        // The mix, in a pass the compiler can run on vectors, noting whether anything came out
+        // infinite or NaN.
         const int from = done;
         done = n;
+        mixRun (feed.fadeShape.data() + from, feed.onShape.data() + from, gain, wetL + from, inL + from, outL + from, n - from);
+        mixRun (feed.fadeShape.data() + from, feed.onShape.data() + from, gain, wetR + from, inR + from, outR + from, n - from);
+        int nonFinite = 0;
+        for (int i = from; i < n; ++i)
+            nonFinite |= (int) isNonFinite (outL[i]) | (int) isNonFinite (outR[i]);
+        if (nonFinite == 0)
+            continue;
+
         for (int i = from; i < n; ++i)
         {
-            const auto k = (size_t) i;
-            const float g = gain;
-            const float fadeShape = feed.fadeShape[k];
-            const float onShape = feed.onShape[k];
-            const float mixL = g * fadeShape * wetL[i] + (1.0f - fadeShape) * inL[i];
-            const float mixR = g * fadeShape * wetR[i] + (1.0f - fadeShape) * inR[i];
-            float left = (1.0f - onShape) * inL[i] + onShape * mixL;
-            float right = (1.0f - onShape) * inR[i] + onShape * mixR;
-
-            if (! std::isfinite (left) || ! std::isfinite (right))
-            {
-                // The engine starts afresh after this sample: its output for the rest of the run
-                // was made from the poisoned state, so it is made again.
-                engine.reset();
-                const int consumed = i - from + 1;
-                engine.channels[0].writeIndex = (writeLeft + consumed) & delayLineMask;
-                engine.channels[1].writeIndex = (writeRight + consumed) & delayLineMask;
-                left = inL[i];
-                right = inR[i];
-                done = i + 1;
-            }
-
-            outL[i] = left;
-            outR[i] = right;
-            if (done != n)
-                break;
+            if (! isNonFinite (outL[i]) && ! isNonFinite (outR[i]))
+                continue;
+            // The engine starts afresh after this sample, which passes dry: its output for the
+            // rest of the run was made from the poisoned state, so it is made again.
+            engine.reset();
+            const int consumed = i - from + 1;
+            engine.channels[0].writeIndex = (writeLeft + consumed) & delayLineMask;
+            engine.channels[1].writeIndex = (writeRight + consumed) & delayLineMask;
+            outL[i] = inL[i];
+            outR[i] = inR[i];
+            done = i + 1;
+            break;
         }
     }
 }
