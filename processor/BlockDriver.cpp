@@ -65,9 +65,14 @@ namespace
         double* delayB = run.delayB;
 
         // The LFO keeps its phase in [0, 1); a phase from anywhere else takes the general path.
-        bool inCycle = true;
+        bool outsideCycle = false;
+        bool shifted = false; // a transport jump's glide is under way
         for (int k = 0; k < n; ++k)
-            inCycle &= (run.phase[k] >= 0.0) & (run.phase[k] < 1.0);
+        {
+            outsideCycle = outsideCycle || run.phase[k] < 0.0 || run.phase[k] >= 1.0;
+            shifted = shifted || run.offsetA[k] != 0.0 || run.offsetB[k] != 0.0;
+        }
+        const bool inCycle = ! outsideCycle;
 
         if (inCycle)
             for (int k = 0; k < n; ++k)
@@ -84,7 +89,7 @@ namespace
                 delayA[k] = lfoShape (Model, run.phase[k]);
                 delayB[k] = lfoShape (Model, run.phase[k] + 0.5);
             }
-        for (int k = 0; k < n; ++k) // a transport jump's glide, where one is under way
+        for (int k = 0; shifted && k < n; ++k)
         {
             const bool shifted = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
             const double shiftedA = juce::jlimit (-1.0, 1.0, delayA[k] + run.offsetA[k]);
