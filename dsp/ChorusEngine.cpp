@@ -116,16 +116,8 @@ StereoSample ChorusEngine::processSample(float inL, float inR, double delayL, do
         return {static_cast<float>(wet[0]), static_cast<float>(wet[1])};
 
     const std::size_t variant = voice == 3 ? 1 : 0;
-    const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
     double inputs[2][4];
-    for (int c = 0; c < 2; ++c)
-    {
-        const int other = 1 - c;
-        inputs[c][0] = x[c] * dryLevel;
-        inputs[c][1] = wet[c] * wetLevel;
-        inputs[c][2] = wet[other] * wetLevel;
-        inputs[c][3] = x[c] * boostLevel;
-    }
+    matrixInputs(x, wet, dryLevel, wetLevel, matrixBoostLevel(dryLevel, wetLevel), inputs);
     double out[2];
     LinearCircuit::stepPair(channels[0].matrixCircuits[variant], inputs[0], &out[0],
                             channels[1].matrixCircuits[variant], inputs[1], &out[1]);

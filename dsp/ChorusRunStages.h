@@ -177,7 +177,7 @@ void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
     const int startL = chL.writeIndex;
     const int startR = chR.writeIndex;
     const std::size_t variant = engine.voice == 3 ? 1 : 0;
-    const double boostLevel = 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
+    const double boostLevel = matrixBoostLevel(dryLevel, wetLevel);
     const double matrixGain = engine.matrixGain;
 
     // Input-stage outputs of two runs: the one being finished and the one being started.
@@ -226,14 +226,7 @@ void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
         {
             const double x[2] = {static_cast<double>(inL[i]), static_cast<double>(inR[i])};
             double inputs[2][4];
-            for (int c = 0; c < 2; ++c)
-            {
-                const int other = 1 - c;
-                inputs[c][0] = x[c] * dryLevel;
-                inputs[c][1] = wet[c] * wetLevel;
-                inputs[c][2] = wet[other] * wetLevel;
-                inputs[c][3] = x[c] * boostLevel;
-            }
+            matrixInputs(x, wet, dryLevel, wetLevel, boostLevel, inputs);
             double out[2];
             Steps::template matrix<4, 1>(chL.matrixCircuits[variant], inputs[0], &out[0], chR.matrixCircuits[variant],
                                          inputs[1], &out[1]);

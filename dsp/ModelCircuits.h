@@ -29,4 +29,24 @@ void buildCircuitSet(CircuitSet& set, int model, double sampleRate, bool vintage
 // fixed by the caller); one output. Allocates.
 void buildMatrixCircuit(LinearCircuit& circuit, int variant, double sampleRate);
 
+// The level of the matrix's fourth input, the dry boost, for these dry and wet levels.
+inline double matrixBoostLevel(double dryLevel, double wetLevel) noexcept
+{
+    return 3.0 * (1.0 - dryLevel) + 5.5 * wetLevel;
+}
+
+// The inputs of both channels' matrices from the dry inputs x and the output stages' wet signals.
+inline void matrixInputs(const double x[2], const double wet[2], double dryLevel, double wetLevel, double boostLevel,
+                         double inputs[2][4]) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        const int other = 1 - c;
+        inputs[c][0] = x[c] * dryLevel;
+        inputs[c][1] = wet[c] * wetLevel;
+        inputs[c][2] = wet[other] * wetLevel;
+        inputs[c][3] = x[c] * boostLevel;
+    }
+}
+
 } // namespace sorvanta
