@@ -51,6 +51,8 @@ namespace
         double* delayA;
         double* delayB;
         int count;
+        bool inCycle; // every phase in [0, 1), as the LFO keeps it
+        bool shifted; // some sample carries a transport jump's glide
     };
 
     // The waveform and the model's delay law over a run of samples, one model at a time so that
@@ -64,17 +66,8 @@ namespace
         double* delayA = run.delayA;
         double* delayB = run.delayB;
 
-        // The LFO keeps its phase in [0, 1); a phase from anywhere else takes the general path.
-        bool outsideCycle = false;
-        bool shifted = false; // a transport jump's glide is under way
-        for (int k = 0; k < n; ++k)
-        {
-            outsideCycle = outsideCycle || run.phase[k] < 0.0 || run.phase[k] >= 1.0;
-            shifted = shifted || run.offsetA[k] != 0.0 || run.offsetB[k] != 0.0;
-        }
-        const bool inCycle = ! outsideCycle;
-
-        if (inCycle)
+        // A phase outside [0, 1), which the LFO never stores, would take the general path.
+        if (run.inCycle)
             for (int k = 0; k < n; ++k)
             {
                 // The fractions of phase and phase + 1/2 without floor: phase itself, and the
@@ -89,7 +82,7 @@ namespace
                 delayA[k] = lfoShape (Model, run.phase[k]);
                 delayB[k] = lfoShape (Model, run.phase[k] + 0.5);
             }
-        for (int k = 0; shifted && k < n; ++k)
+        for (int k = 0; run.shifted && k < n; ++k)
         {
             const bool shifted = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
             const double shiftedA = juce::jlimit (-1.0, 1.0, delayA[k] + run.offsetA[k]);
@@ -190,6 +183,8 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     feed.outLeft = workBuffer.getWritePointer (0);
     feed.outRight = workBuffer.getWritePointer (1);
     feed.count = 0;
+    feed.phaseOutsideCycle = false;
+    feed.glideUnderWay = false;
     double lfoRate = 0.0;
 
     // The controls advance sample by sample exactly as always; the engine and the mix follow in
@@ -234,6 +229,8 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
 
         const auto k = (size_t) feed.count++;
         feed.lfoPhase[k] = lfoPhase;
+        feed.phaseOutsideCycle |= ! (lfoPhase >= 0.0 && lfoPhase < 1.0);
+        feed.glideUnderWay |= lfoOffsetA != 0.0 || lfoOffsetB != 0.0;
         feed.lfoOffsetA[k] = lfoOffsetA;
         feed.lfoOffsetB[k] = lfoOffsetB;
         if (lfoOffsetA != 0.0 || lfoOffsetB != 0.0)
@@ -275,6 +272,7 @@ double SorvantaProcessor::queueSteadySamples (int from, int n, double syncRate) 
 
         const auto k = (size_t) feed.count++;
         feed.lfoPhase[k] = phase;
+        feed.phaseOutsideCycle |= ! (phase >= 0.0 && phase < 1.0);
         feed.lfoOffsetA[k] = 0.0;
         feed.lfoOffsetB[k] = 0.0;
         feed.depth[k] = depth;
@@ -293,7 +291,10 @@ double SorvantaProcessor::queueSteadySamples (int from, int n, double syncRate) 
 void SorvantaProcessor::computePendingDelays() noexcept
 {
     const LfoRun run { feed.lfoPhase.data(), feed.lfoOffsetA.data(), feed.lfoOffsetB.data(), feed.depth.data(),
-                       feed.delayA.data(),   feed.delayB.data(),     feed.count };
+                       feed.delayA.data(),   feed.delayB.data(),     feed.count,
+                       ! feed.phaseOutsideCycle, feed.glideUnderWay };
+    feed.phaseOutsideCycle = false;
+    feed.glideUnderWay = false;
     if (run.count == 0)
         return;
     std::pair<double, double> newest;

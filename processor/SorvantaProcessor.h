@@ -145,6 +145,8 @@ private:
         float* outRight = nullptr;
         int first = 0; // sub-block index of the first pending sample
         int count = 0;
+        bool phaseOutsideCycle = false; // a pending phase outside [0, 1)
+        bool glideUnderWay = false;     // a pending sample with a nonzero glide offset
         std::array<double, capacity> lfoPhase {}, lfoOffsetA {}, lfoOffsetB {};
         std::array<float, capacity> depth {};
         std::array<double, capacity> delayA {}, delayB {}; // in samples, from the four above
