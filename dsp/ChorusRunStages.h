@@ -85,17 +85,17 @@ struct GeneralSteps
     template <int Ins, int Outs>
     static void pre(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
     {
-        LinearCircuit::stepPairSized<Ins, Outs>(a, ia, oa, b, ib, ob);
+        LinearCircuit::stepPair(a, ia, oa, b, ib, ob);
     }
     template <int Ins, int Outs>
     static void post(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
     {
-        LinearCircuit::stepPairSized<Ins, Outs>(a, ia, oa, b, ib, ob);
+        LinearCircuit::stepPair(a, ia, oa, b, ib, ob);
     }
     template <int Ins, int Outs>
     static void matrix(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
     {
-        LinearCircuit::stepPairSized<Ins, Outs>(a, ia, oa, b, ib, ob);
+        LinearCircuit::stepPair(a, ia, oa, b, ib, ob);
     }
 };
 
@@ -113,7 +113,7 @@ inline void pairProduct(const double* packedA, double* stateA, const double* pac
     multiplyPairPlain<1, Rows, Columns>(packedA, stateA, stateA, packedB, stateB, stateB, Columns, Rows);
 }
 
-// One in-place step of a pair of circuits whose sizes are known here: what stepPairSized does.
+// One in-place step of a pair of circuits whose sizes are known here: what stepPair does.
 template <int Width, int Rows, int Columns, int Ins, int Outs>
 inline void stepFixed(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib,
                       double* ob) noexcept

@@ -123,31 +123,6 @@ public:
         }
     }
 
-    // stepPair for circuits known to have Ins inputs and Outs outputs: the same arithmetic,
-    // with the copies unrolled for loops that run it every sample.
-    template <int Ins, int Outs>
-    static void stepPairSized(LinearCircuit& a, const double* inputsA, double* outputsA, LinearCircuit& b,
-                              const double* inputsB, double* outputsB) noexcept
-    {
-        const int states = a.numStates;
-        double* sa = a.state.data();
-        double* sb = b.state.data();
-        for (int i = 0; i < Ins; ++i)
-        {
-            sa[states + i] = inputsA[i];
-            sb[states + i] = inputsB[i];
-        }
-        a.pairKernel(a.packedMatrix.data(), sa, a.resultBuffer(), b.packedMatrix.data(), sb, b.resultBuffer(),
-                     states + Ins, a.paddedRows);
-        a.settle();
-        b.settle();
-        for (int r = 0; r < Outs; ++r)
-        {
-            outputsA[r] = sa[states + r];
-            outputsB[r] = sb[states + r];
-        }
-    }
-
     void resetState() noexcept;
 
     // The kernels' view of systemMatrix: column-major, rows padded to whole vector groups.

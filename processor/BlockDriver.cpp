@@ -82,14 +82,15 @@ namespace
                 delayA[k] = lfoShape (Model, run.phase[k]);
                 delayB[k] = lfoShape (Model, run.phase[k] + 0.5);
             }
-        for (int k = 0; run.shifted && k < n; ++k)
-        {
-            const bool shifted = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
-            const double shiftedA = juce::jlimit (-1.0, 1.0, delayA[k] + run.offsetA[k]);
-            const double shiftedB = juce::jlimit (-1.0, 1.0, delayB[k] + run.offsetB[k]);
-            delayA[k] = shifted ? shiftedA : delayA[k];
-            delayB[k] = shifted ? shiftedB : delayB[k];
-        }
+        if (run.shifted)
+            for (int k = 0; k < n; ++k)
+            {
+                const bool gliding = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
+                const double shiftedA = juce::jlimit (-1.0, 1.0, delayA[k] + run.offsetA[k]);
+                const double shiftedB = juce::jlimit (-1.0, 1.0, delayB[k] + run.offsetB[k]);
+                delayA[k] = gliding ? shiftedA : delayA[k];
+                delayB[k] = gliding ? shiftedB : delayB[k];
+            }
         const std::pair<double, double> newest { n > 0 ? delayA[n - 1] : 0.0, n > 0 ? delayB[n - 1] : 0.0 };
 
         for (int k = 0; k < n; ++k)
@@ -230,10 +231,11 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
         const auto k = (size_t) feed.count++;
         feed.lfoPhase[k] = lfoPhase;
         feed.phaseOutsideCycle |= ! (lfoPhase >= 0.0 && lfoPhase < 1.0);
-        feed.glideUnderWay |= lfoOffsetA != 0.0 || lfoOffsetB != 0.0;
+        const bool gliding = lfoOffsetA != 0.0 || lfoOffsetB != 0.0;
+        feed.glideUnderWay |= gliding;
         feed.lfoOffsetA[k] = lfoOffsetA;
         feed.lfoOffsetB[k] = lfoOffsetB;
-        if (lfoOffsetA != 0.0 || lfoOffsetB != 0.0)
+        if (gliding)
             decayLfoOffsets();
         feed.depth[k] = depth;
         feed.fadeShape[k] = fadeShape;
