@@ -6,18 +6,6 @@ namespace sorvanta
 {
 const juce::StringArray modelLabels { "J60", "CEX", "CLONE", "DIMD" };
 
-int syncDivisionIndex (double speedValue) noexcept
-{
-    // nearbyint in the default rounding mode sends exact halves to the even neighbour.
-    const double row = std::nearbyint (speedValue * 16.0);
-    return (int) juce::jlimit (0.0, 16.0, row);
-}
-
-double freeRunningRateHz (double speedValue) noexcept
-{
-    return 0.25 * std::pow (8.0, juce::jlimit (0.0, 1.0, speedValue));
-}
-
 juce::String depthToText (float value)
 {
     const float percent = value * 100.0f;

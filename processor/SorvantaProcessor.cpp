@@ -12,12 +12,14 @@ SorvantaProcessor::SorvantaProcessor()
       parameters (*this, nullptr, SavedState::treeType, createParameters())
 {
     syncParameterValue = parameters.getRawParameterValue (ParamID::sync);
-    raw = { parameters.getRawParameterValue (ParamID::on),
-            parameters.getRawParameterValue (ParamID::model),
-            parameters.getRawParameterValue (ParamID::depth),
-            parameters.getRawParameterValue (ParamID::speed),
-            syncParameterValue,
-            parameters.getRawParameterValue (ParamID::vintage) };
+    DriverParameters raw;
+    raw.on = parameters.getRawParameterValue (ParamID::on);
+    raw.model = parameters.getRawParameterValue (ParamID::model);
+    raw.depth = parameters.getRawParameterValue (ParamID::depth);
+    raw.speed = parameters.getRawParameterValue (ParamID::speed);
+    raw.sync = syncParameterValue;
+    raw.vintage = parameters.getRawParameterValue (ParamID::vintage);
+    driver.bindParameters (raw);
 }
 
 SorvantaProcessor::~SorvantaProcessor() = default;
@@ -59,28 +61,56 @@ const juce::String SorvantaProcessor::getName() const { return "Sorvanta"; }
 
 void SorvantaProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = newSampleRate;
-    engine.prepare (sampleRate);
+    driver.prepare (newSampleRate, maximumExpectedSamplesPerBlock);
     setLatencySamples (0);
-    workBuffer.setSize (2, std::max (0, maximumExpectedSamplesPerBlock), false, false, false);
+}
 
-    activeModel = -1;
-    switchFade = 1.0f;
-    switchHold = 0;
-    resetPending.exchange (false);
+namespace
+{
+    // The host's play head as the driver's tempo sync reads it.
+    class PlayHeadTransport final : public TransportSource
+    {
+    public:
+        explicit PlayHeadTransport (juce::AudioPlayHead* head) noexcept : playHead (head) {}
 
-    lfoOffsetB = 0.0;
-    lfoOffsetA = 0.0;
-    lfoOffsetDecay = std::exp (-1.0 / (sampleRate * 0.1));
+        TransportState read() noexcept override
+        {
+            TransportState state;
+            if (playHead == nullptr)
+                return state;
+            if (const auto position = playHead->getPosition())
+            {
+                if (const auto bpm = position->getBpm())
+                    state.bpm = *bpm;
+                if (const auto ppq = position->getPpqPosition())
+                {
+                    state.ppqPosition = *ppq;
+                    state.playing = position->getIsPlaying();
+                }
+            }
+            return state;
+        }
 
-    switchFadeStep = (float) (1.0 / (sampleRate * 0.012));
-    onStep = (float) (1.0 / (sampleRate * 0.01));
-    onLevel = raw.on->load() > 0.5f ? 1.0f : 0.0f;
+    private:
+        juce::AudioPlayHead* playHead;
+    };
+}
 
-    speedSmoothed.reset (sampleRate, 0.05);
-    depthSmoothed.reset (sampleRate, 0.05);
-    speedSmoothed.setCurrentAndTargetValue (raw.speed->load());
-    depthSmoothed.setCurrentAndTargetValue (raw.depth->load());
+void SorvantaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    PlayHeadTransport transport (getPlayHead());
+    driver.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), false, &transport);
+}
+
+void SorvantaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    PlayHeadTransport transport (getPlayHead());
+    driver.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), true, &transport);
+}
+
+void SorvantaProcessor::reset()
+{
+    driver.requestReset();
 }
 
 void SorvantaProcessor::releaseResources() {}

@@ -1,6 +1,6 @@
 #include "support/DriverProbe.h"
 #include "support/ProcessorHarness.h"
-#include "processor/Modulation.h"
+#include "dsp/driver/Modulation.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "processor/Modulation.h"
+#include "dsp/driver/Modulation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/Modulation.h"
+#include "dsp/driver/Modulation.h"
 #include "support/DriverProbe.h"
 #include "support/ProcessorHarness.h"
 

@@ -4,7 +4,7 @@
 #include "DocSignals.h"
 #include "Figures.h"
 
-#include "processor/Modulation.h"
+#include "dsp/driver/Modulation.h"
 #include "support/DriverProbe.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "Figures.h"
 
 #include "dsp/ChorusEngine.h"
-#include "processor/Modulation.h"
+#include "dsp/driver/Modulation.h"
 
 #include <algorithm>
 #include <cmath>

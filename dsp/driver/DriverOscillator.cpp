@@ -1,28 +1,30 @@
-// The processor's LFO: free-running or locked to the host's tempo and position.
+// The driver's LFO: free-running or locked to the host's tempo and position.
 
-#include "processor/Modulation.h"
-#include "processor/SorvantaProcessor.h"
+#include "dsp/driver/ChorusDriver.h"
+#include "dsp/driver/Modulation.h"
+#include "dsp/driver/SyncDivisions.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace sorvanta
 {
-double SorvantaProcessor::updateTempoSync (int numSamples)
+double ChorusDriver::updateTempoSync (int numSamples, int subBlockStart, TransportSource* transport) noexcept
 {
     double bpm = 120.0;
     double ppqNow = 0.0;
     bool playing = false;
 
-    if (auto* playHead = getPlayHead())
+    if (transport != nullptr)
     {
-        if (const auto position = playHead->getPosition())
-        {
-            if (const auto tempo = position->getBpm())
-                bpm = juce::jlimit (20.0, 999.0, *tempo);
+        const TransportState position = transport->read();
+        if (position.bpm)
+            bpm = std::clamp (*position.bpm, 20.0, 999.0);
 
-            if (const auto hostPpq = position->getPpqPosition())
-            {
-                ppqNow = *hostPpq + subBlockStart / sampleRate * bpm / 60.0;
-                playing = position->getIsPlaying();
-            }
+        if (position.ppqPosition)
+        {
+            ppqNow = *position.ppqPosition + subBlockStart / sampleRate * bpm / 60.0;
+            playing = position.playing;
         }
     }
 
@@ -36,7 +38,7 @@ double SorvantaProcessor::updateTempoSync (int numSamples)
 
         double newPhase;
         if (syncLocked && std::abs (ppqNow - expectedPpq) <= 0.01 && std::abs (err) <= 0.05)
-            newPhase = lfoPhase + juce::jlimit (-0.002, 0.002, 0.25 * err); // steady playback: pull gently
+            newPhase = lfoPhase + std::clamp (0.25 * err, -0.002, 0.002); // steady playback: pull gently
         else
             newPhase = target; // start or transport jump: lock at once
         newPhase = newPhase - std::floor (newPhase);
@@ -55,13 +57,13 @@ double SorvantaProcessor::updateTempoSync (int numSamples)
     return syncRate;
 }
 
-double SorvantaProcessor::advanceLfoPhase (double speed, double syncRate) noexcept
+double ChorusDriver::advanceLfoPhase (double speed, double syncRate) noexcept
 {
     // The free rate only changes while the speed glides; pow is too dear to run every sample.
     if (speed != lastFreeSpeed)
     {
         lastFreeSpeed = speed;
-        lastFreeRate = std::pow (8.0, juce::jlimit (0.0, 1.0, speed)) * 0.25;
+        lastFreeRate = std::pow (8.0, std::clamp (speed, 0.0, 1.0)) * 0.25;
     }
     const double rate = syncRate > 0.0 ? syncRate : lastFreeRate;
 
@@ -76,7 +78,7 @@ double SorvantaProcessor::advanceLfoPhase (double speed, double syncRate) noexce
     return rate;
 }
 
-void SorvantaProcessor::decayLfoOffsets() noexcept
+void ChorusDriver::decayLfoOffsets() noexcept
 {
     lfoOffsetA *= lfoOffsetDecay;
     lfoOffsetB *= lfoOffsetDecay;

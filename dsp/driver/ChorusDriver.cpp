@@ -1,12 +1,16 @@
-// The audio-thread side of the processor: turns parameters into engine inputs sample by
-// sample, cross-fades model switches through the dry signal and ramps on/off and bypass.
-// Nothing here allocates, locks or waits.
+// The block driver: turns parameters into engine inputs sample by sample, cross-fades model
+// switches through the dry signal and ramps on/off and bypass. Nothing here allocates (but
+// prepare), locks or waits.
 
-#include "processor/Modulation.h"
-#include "processor/SorvantaProcessor.h"
+#include "dsp/driver/ChorusDriver.h"
 
 #include "dsp/FractionalDelay.h"
+#include "dsp/driver/DenormalGuard.h"
+#include "dsp/driver/Modulation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -24,10 +28,18 @@ namespace
 
     inline float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * (x * x); }
 
+    // Non-finite input samples become 0. Written back unconditionally, so that the loop runs in
+    // vector registers.
+    inline void scrubNonFinite (float* data, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            data[i] = isNonFinite (data[i]) ? 0.0f : data[i];
+    }
+
     // The voice the engine takes for a model: the second reading of the Model choice.
     inline int voiceRequestFromModel (float modelValue) noexcept
     {
-        const int v = juce::jlimit (0, 3, (int) modelValue);
+        const int v = std::clamp ((int) modelValue, 0, 3);
         return v == 3 ? 3 : (v == 0 ? 1 : 0);
     }
 
@@ -86,8 +98,8 @@ namespace
             for (int k = 0; k < n; ++k)
             {
                 const bool gliding = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
-                const double shiftedA = juce::jlimit (-1.0, 1.0, delayA[k] + run.offsetA[k]);
-                const double shiftedB = juce::jlimit (-1.0, 1.0, delayB[k] + run.offsetB[k]);
+                const double shiftedA = std::clamp (delayA[k] + run.offsetA[k], -1.0, 1.0);
+                const double shiftedB = std::clamp (delayB[k] + run.offsetB[k], -1.0, 1.0);
                 delayA[k] = gliding ? shiftedA : delayA[k];
                 delayB[k] = gliding ? shiftedB : delayB[k];
             }
@@ -107,62 +119,59 @@ namespace
             }
         for (int k = 0; k < n; ++k)
         {
-            delayA[k] = juce::jlimit (minDelayMs, maxDelayMs, delayA[k]) * 0.001 * sampleRate;
-            delayB[k] = juce::jlimit (minDelayMs, maxDelayMs, delayB[k]) * 0.001 * sampleRate;
+            delayA[k] = std::clamp (delayA[k], minDelayMs, maxDelayMs) * 0.001 * sampleRate;
+            delayB[k] = std::clamp (delayB[k], minDelayMs, maxDelayMs) * 0.001 * sampleRate;
         }
         return newest;
     }
 }
 
-void SorvantaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void DriverWorkBuffer::setSize (int samples)
 {
-    juce::ScopedNoDenormals noDenormals;
+    samples = std::max (0, samples);
+    if (samples == length)
+        return;
+    for (auto& channel : data)
+        channel = std::vector<float> ((size_t) samples);
+    length = samples;
+}
 
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
+void ChorusDriver::process (float* const* channels, int numChannels, int numSamples, bool bypassed,
+                            TransportSource* transport) noexcept
+{
+    DenormalGuard noDenormals;
+
     const int maxBlock = workBuffer.getNumSamples();
     if (numChannels == 0 || maxBlock == 0 || numSamples == 0)
         return;
 
+    bypassActive = bypassed;
+    std::array<float*, 2> pieces {};
+    const int used = std::min (numChannels, 2);
     for (int start = 0; start < numSamples; start += maxBlock)
     {
         const int length = std::min (maxBlock, numSamples - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, start, length);
-        subBlockStart = start;
-        processSubBlock (view);
+        for (int c = 0; c < used; ++c)
+            pieces[(size_t) c] = channels[c] + start;
+        // Channels past the stereo pair pass through, cleaned like the others.
+        for (int c = used; c < numChannels; ++c)
+            scrubNonFinite (channels[c] + start, length);
+        processSubBlock (pieces.data(), used, length, start, transport);
     }
-}
-
-void SorvantaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    bypassActive = true;
-    processBlock (buffer, midi);
     bypassActive = false;
 }
 
-void SorvantaProcessor::reset()
+void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int n, int subBlockStart,
+                                    TransportSource* transport) noexcept
 {
-    resetPending.exchange (true);
-}
-
-void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
-{
-    const int n = block.getNumSamples();
-    const int numChannels = block.getNumChannels();
-
     if (resetPending.exchange (false))
         engine.reset();
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        // Written back unconditionally, so that the loop runs in vector registers.
-        auto* data = block.getWritePointer (c);
-        for (int i = 0; i < n; ++i)
-            data[i] = isNonFinite (data[i]) ? 0.0f : data[i];
-    }
+        scrubNonFinite (channels[c], n);
 
     const float modelValue = raw.model->load (std::memory_order_relaxed);
-    const int m = juce::jlimit (0, 3, (int) modelValue);
+    const int m = std::clamp ((int) modelValue, 0, 3);
     const bool vintage = raw.vintage->load (std::memory_order_relaxed) > 0.5f;
     const float onTarget = (! bypassActive && raw.on->load (std::memory_order_relaxed) > 0.5f) ? 1.0f : 0.0f;
     const int w = voiceRequestFromModel (raw.model->load (std::memory_order_relaxed));
@@ -172,15 +181,15 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
 
     double syncRate = -1.0;
     if (raw.sync->load (std::memory_order_relaxed) > 0.5f)
-        syncRate = updateTempoSync (n);
+        syncRate = updateTempoSync (n, subBlockStart, transport);
     else
         syncLocked = false;
 
     if (meteringEnabled.load (std::memory_order_relaxed))
-        raisePeakLevel (block);
+        raisePeakLevel (channels, numChannels, n);
 
-    feed.inLeft = block.getReadPointer (0);
-    feed.inRight = block.getReadPointer (numChannels >= 2 ? 1 : 0);
+    feed.inLeft = channels[0];
+    feed.inRight = channels[numChannels >= 2 ? 1 : 0];
     feed.outLeft = workBuffer.getWritePointer (0);
     feed.outRight = workBuffer.getWritePointer (1);
     feed.count = 0;
@@ -220,7 +229,7 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
             break;
         }
 
-        onLevel += juce::jlimit (-onStep, onStep, onTarget - onLevel);
+        onLevel += std::clamp (onTarget - onLevel, -onStep, onStep);
         const float fadeShape = smoothstep (switchFade);
         const float onShape = smoothstep (onLevel);
 
@@ -245,15 +254,15 @@ void SorvantaProcessor::processSubBlock (juce::AudioBuffer<float>& block)
     }
     renderPendingSamples();
 
-    for (int c = 0; c < std::min (numChannels, 2); ++c)
-        block.copyFrom (c, 0, workBuffer, c, 0, n);
+    for (int c = 0; c < numChannels; ++c)
+        std::memcpy (channels[c], workBuffer.getReadPointer (c), sizeof (float) * (size_t) n);
 
     displayLfoA.store ((float) lastLfoA, std::memory_order_relaxed);
     displayLfoB.store ((float) lastLfoB, std::memory_order_relaxed);
     displayRateHz.store ((float) lfoRate, std::memory_order_relaxed);
 }
 
-double SorvantaProcessor::queueSteadySamples (int from, int n, double syncRate) noexcept
+double ChorusDriver::queueSteadySamples (int from, int n, double syncRate) noexcept
 {
     // What the general loop computes for these samples, with its constants taken once: the
     // levels and shapes stay where they are, the smoothers give their targets, and the rate and
@@ -290,7 +299,7 @@ double SorvantaProcessor::queueSteadySamples (int from, int n, double syncRate) 
     return rate;
 }
 
-void SorvantaProcessor::computePendingDelays() noexcept
+void ChorusDriver::computePendingDelays() noexcept
 {
     const LfoRun run { feed.lfoPhase.data(), feed.lfoOffsetA.data(), feed.lfoOffsetB.data(), feed.depth.data(),
                        feed.delayA.data(),   feed.delayB.data(),     feed.count,
@@ -311,7 +320,7 @@ void SorvantaProcessor::computePendingDelays() noexcept
     lastLfoB = newest.second;
 }
 
-void SorvantaProcessor::renderPendingSamples() noexcept
+void ChorusDriver::renderPendingSamples() noexcept
 {
     computePendingDelays();
     const int n = feed.count;
@@ -322,7 +331,7 @@ void SorvantaProcessor::renderPendingSamples() noexcept
     float* outL = feed.outLeft + first;
     float* outR = feed.outRight + first;
 
-    const float gain = modelOutputGain[juce::jlimit (0, numModels - 1, activeModel)] * 0.75f;
+    const float gain = modelOutputGain[std::clamp (activeModel, 0, numModels - 1)] * 0.75f;
     int done = 0;
     while (done < n)
     {
@@ -376,18 +385,18 @@ void SorvantaProcessor::renderPendingSamples() noexcept
     }
 }
 
-void SorvantaProcessor::setUpEngine (int model, int voice, bool vintage) noexcept
+void ChorusDriver::setUpEngine (int model, int voice, bool vintage) noexcept
 {
     engine.vintage = vintage;
     engine.model = model;
-    engine.voice = juce::jlimit (0, voiceCountForModel[model] - 1, voice);
+    engine.voice = std::clamp (voice, 0, voiceCountForModel[model] - 1);
     activeModel = model;
     activeVoice = voice;
     switchFade = 1.0f;
     engine.reset();
 }
 
-void SorvantaProcessor::updateSwitching (int model, int voice, bool vintage) noexcept
+void ChorusDriver::updateSwitching (int model, int voice, bool vintage) noexcept
 {
     if (model == activeModel && voice == activeVoice && vintage == engine.vintage)
     {
@@ -413,7 +422,7 @@ void SorvantaProcessor::updateSwitching (int model, int voice, bool vintage) noe
     {
         engine.vintage = vintage;
         engine.model = model;
-        engine.voice = juce::jlimit (0, voiceCountForModel[model] - 1, voice);
+        engine.voice = std::clamp (voice, 0, voiceCountForModel[model] - 1);
         engine.reset();
     }
     switchHold = (int) (sampleRate * 0.04);
@@ -421,21 +430,45 @@ void SorvantaProcessor::updateSwitching (int model, int voice, bool vintage) noe
     activeVoice = voice;
 }
 
-void SorvantaProcessor::raisePeakLevel (const juce::AudioBuffer<float>& block) noexcept
+void ChorusDriver::raisePeakLevel (const float* const* channels, int numChannels, int n) noexcept
 {
     float peak = 0.0f;
-    if (! block.hasBeenCleared())
-        for (int c = 0; c < std::min (block.getNumChannels(), 2); ++c)
-        {
-            const float* data = block.getReadPointer (c);
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                peak = std::max (peak, std::abs (data[i]));
-        }
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* data = channels[c];
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::abs (data[i]));
+    }
 
     float current = peakLevel.load();
     while (peak > current && ! peakLevel.compare_exchange_weak (current, peak))
     {
     }
+}
+
+void ChorusDriver::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate;
+    engine.prepare (sampleRate);
+    workBuffer.setSize (maxBlock);
+
+    activeModel = -1;
+    switchFade = 1.0f;
+    switchHold = 0;
+    resetPending.exchange (false);
+
+    lfoOffsetB = 0.0;
+    lfoOffsetA = 0.0;
+    lfoOffsetDecay = std::exp (-1.0 / (sampleRate * 0.1));
+
+    switchFadeStep = (float) (1.0 / (sampleRate * 0.012));
+    onStep = (float) (1.0 / (sampleRate * 0.01));
+    onLevel = raw.on->load() > 0.5f ? 1.0f : 0.0f;
+
+    speedSmoothed.reset (sampleRate, 0.05);
+    depthSmoothed.reset (sampleRate, 0.05);
+    speedSmoothed.setCurrentAndTargetValue (raw.speed->load());
+    depthSmoothed.setCurrentAndTargetValue (raw.depth->load());
 }
 
 } // namespace sorvanta
