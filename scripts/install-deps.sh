@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the artwork and the Debian package need.
+# Installs the Debian packages the build, the tests, the artwork and the Debian package need
+# (with the argument `cross`, also those of scripts/cross-check.sh).
 # Idempotent: does nothing (and touches no package list) when all are present.
 set -euo pipefail
 
@@ -14,6 +15,12 @@ packages=(
   libflac-dev libogg-dev libvorbis-dev
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
+
+# `install-deps.sh cross` adds what scripts/cross-check.sh needs: the Windows cross compiler and
+# Wine to run its programs.
+if [ "${1:-}" = cross ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

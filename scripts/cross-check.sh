@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The framework-free signal path (dsp/: the engine and the block driver) and all its tests, built
+# by other compilers and runtimes than the main build's. Every engine fingerprint and every
+# whole-driver golden session must give the very bits the GCC build gives.
+#   clang           Debian's clang and libstdc++, vector and portable kernels as on x86-64 Linux
+#   mingw           Windows x86-64 programs from MinGW-w64, run under Wine: the Windows C
+#                   runtime's math (tanh, log, pow, exp...), vector kernels with run-time dispatch
+#   mingw-portable  the same with plain C++ kernels only, the code MSVC builds
+# Usage: scripts/cross-check.sh [clang|mingw|mingw-portable]...   (default: all three)
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+"$root/scripts/install-deps.sh" cross
+kinds=("$@")
+[ ${#kinds[@]} -gt 0 ] || kinds=(clang mingw mingw-portable)
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/sorvanta
+gtest_prefix=$cache/googletest-mingw-w64
+toolchain=$root/cmake/toolchains/mingw-w64.cmake
+export SORVANTA_WINEPREFIX=${SORVANTA_WINEPREFIX:-$cache/wine}
+test_targets=(sorvanta_dsp_tests sorvanta_driver_tests)
+
+# GoogleTest for the cross compiler, from Debian's source copy, once.
+ensure_cross_googletest() {
+  [ -f "$gtest_prefix/.built" ] && return 0
+  local work
+  work=$(mktemp -d)
+  cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
+  cmake --build "$work" -j "$jobs" >/dev/null
+  cmake --install "$work" >/dev/null
+  rm -rf "$work"
+  touch "$gtest_prefix/.built"
+}
+
+# The Wine prefix, made once and waited for: parallel first starts in a new prefix can race.
+ensure_wine_prefix() {
+  if [ ! -f "$SORVANTA_WINEPREFIX/system.reg" ]; then
+    mkdir -p "$SORVANTA_WINEPREFIX"
+    WINEPREFIX=$SORVANTA_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+      /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+  fi
+  WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -w || true
+  [ -f "$SORVANTA_WINEPREFIX/system.reg" ] || { echo "cross-check: could not make the Wine prefix" >&2; exit 1; }
+}
+
+# Runs each test program once under Wine (ctest would start Wine once per test, seconds each).
+run_under_wine() {
+  local dir=$1 target exe
+  for target in "${test_targets[@]}"; do
+    exe=$(find "$dir/tests" -name "$target.exe" -print -quit)
+    [ -n "$exe" ] || { echo "cross-check: $target.exe was not built" >&2; exit 1; }
+    echo "cross-check: $target.exe under Wine"
+    "$root/scripts/wine-run.sh" "$exe" --gtest_brief=1
+  done
+}
+
+for kind in "${kinds[@]}"; do
+  started=$SECONDS
+  case "$kind" in
+    clang)
+      dir=$root/build-clang
+      CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_DSP_ONLY=ON \
+        -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
+      cmake --build "$dir" -j "$jobs" --target "${test_targets[@]}"
+      ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+      ;;
+    mingw|mingw-portable)
+      ensure_cross_googletest
+      ensure_wine_prefix
+      portable=OFF
+      [ "$kind" = mingw-portable ] && portable=ON
+      dir=$root/build-$kind
+      # Test discovery waits for ctest, which this check does not use (see run_under_wine).
+      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_PREFIX_PATH="$gtest_prefix" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+        -DSORVANTA_DSP_ONLY=ON -DSORVANTA_PORTABLE_KERNELS=$portable \
+        -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
+      cmake --build "$dir" -j "$jobs" --target "${test_targets[@]}"
+      run_under_wine "$dir"
+      ;;
+    *)
+      echo "cross-check: unknown kind '$kind' (clang, mingw or mingw-portable)" >&2
+      exit 2
+      ;;
+  esac
+  echo "cross-check: $kind passed in $((SECONDS - started)) s"
+done
