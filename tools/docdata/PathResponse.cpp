@@ -88,12 +88,12 @@ CsvTable pathResponse()
     {
         const int voice = driverVoiceFor (model);
         const double delayMs = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (model, voice, 0.0, 0.0));
-        const double gain = (double) (SorvantaProcessor::modelOutputGain[model] * 0.75f);
+        const double gain = (double) (ChorusDriver::modelOutputGain[model] * 0.75f);
 
         for (bool vintage : { false, true })
         {
             engine.model = model;
-            engine.voice = juce::jlimit (0, SorvantaProcessor::voiceCountForModel[model] - 1, voice);
+            engine.voice = juce::jlimit (0, ChorusDriver::voiceCountForModel[model] - 1, voice);
             engine.vintage = vintage;
             const double delaySamples = delayMs * 0.001 * sampleRate;
             const auto dry = impulseResponse (engine, delaySamples, gain, true);
