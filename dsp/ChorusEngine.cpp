@@ -27,14 +27,17 @@ double ChorusChannel::delayStage(double y, double drive, double delay) noexcept
 
 void ChorusEngine::prepare(double sampleRate)
 {
+    // Read once: every circuit, the delay reads and the run loops of this engine take the same
+    // variant, even if another thread changes the default meanwhile.
+    const KernelIsa isa = defaultKernelIsa();
     for (ChorusChannel& ch : channels)
     {
         ch.delayLine.assign(static_cast<std::size_t>(delayLineLength), 0.0f);
         ch.writeIndex = 0;
         for (int k = 0; k < ChorusChannel::numSets; ++k)
-            buildCircuitSet(ch.sets[static_cast<std::size_t>(k)], k % numModels, sampleRate, k >= numModels);
-        buildMatrixCircuit(ch.matrixCircuits[0], 0, sampleRate);
-        buildMatrixCircuit(ch.matrixCircuits[1], 1, sampleRate);
+            buildCircuitSet(ch.sets[static_cast<std::size_t>(k)], k % numModels, sampleRate, k >= numModels, isa);
+        buildMatrixCircuit(ch.matrixCircuits[0], 0, sampleRate, isa);
+        buildMatrixCircuit(ch.matrixCircuits[1], 1, sampleRate, isa);
     }
 
     // Both channels hold identical circuits, so measuring the left one serves both.
@@ -49,8 +52,8 @@ void ChorusEngine::prepare(double sampleRate)
     }
     matrixGain = matrixOutputGain(measureMatrixPath(left.matrixCircuits[0], sampleRate));
 
-    delayVectorReader = selectDelayLineVectorReader(defaultKernelIsa());
-    chooseRunFunctions(defaultKernelIsa());
+    delayVectorReader = selectDelayLineVectorReader(isa);
+    chooseRunFunctions(isa);
     reset();
 }
 

@@ -30,11 +30,10 @@ struct ChorusChannel
     double delayStage(double y, double drive, double delay) noexcept;
 };
 
-class ChorusEngine;
 struct RunArgs;
 
 // One stretch of the block path, general or unrolled for one model's circuit sizes.
-using RunFunction = void (*)(ChorusEngine&, const RunArgs&);
+using RunFunction = void (*)(const RunArgs&);
 
 // Stereo analog-modelled chorus. prepare() allocates; processSample() and reset() never do.
 class ChorusEngine

@@ -55,6 +55,19 @@ RunShape shapeOf(const ChorusChannel& ch, int setIndex) noexcept
     return shape;
 }
 
+RunCircuit runCircuit(LinearCircuit& circuit) noexcept
+{
+    return {&circuit, circuit.state.data(), circuit.packedData()};
+}
+
+// The channel's circuits for this set and cross-matrix variant, from its current write slot.
+RunChannel runChannel(ChorusChannel& ch, std::size_t setIndex, std::size_t variant) noexcept
+{
+    CircuitSet& set = ch.sets[setIndex];
+    return {runCircuit(set.pre), runCircuit(set.post), runCircuit(ch.matrixCircuits[variant]),
+            ch.delayLine.data(), ch.writeIndex, set.inputGain, set.wetGain, set.drive, set.outputGain};
+}
+
 const FixedRunList& fixedRunsFor(KernelIsa isa) noexcept
 {
     if (kernelIsaAvailable(isa))
@@ -63,8 +76,8 @@ const FixedRunList& fixedRunsFor(KernelIsa isa) noexcept
         case KernelIsa::portable: break;
         case KernelIsa::baseline: return FixedRuns<2>::list;
 #if SORVANTA_X86_KERNELS
-        case KernelIsa::avx2: return avx2FixedRuns();
-        case KernelIsa::avx512: return avx512FixedRuns();
+        case KernelIsa::avx2: return avx2::fixedRuns();
+        case KernelIsa::avx512: return avx512::fixedRuns();
 #else
         case KernelIsa::avx2:
         case KernelIsa::avx512: break;
@@ -134,9 +147,22 @@ void ChorusEngine::processBlock(const float* inL, const float* inR, const double
         }
         if (end > start)
         {
-            const RunArgs args {inL + start,  inR + start, delayL + start, delayR + start, outL + start,
-                                outR + start, end - start, dryLevel,       wetLevel,       delayVectorReader};
-            run(*this, args);
+            const RunArgs args {inL + start,
+                                inR + start,
+                                delayL + start,
+                                delayR + start,
+                                outL + start,
+                                outR + start,
+                                end - start,
+                                dryLevel,
+                                wetLevel,
+                                matrixGain,
+                                delayVectorReader,
+                                runChannel(channels[0], setIndex, variant),
+                                runChannel(channels[1], setIndex, variant)};
+            run(args);
+            for (ChorusChannel& ch : channels)
+                ch.writeIndex = (ch.writeIndex + end - start) & delayLineMask;
             start = end;
             continue;
         }

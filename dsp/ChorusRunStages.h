@@ -9,8 +9,15 @@
 // each circuit's kernel pointer; the unrolled ones know the stage sizes at compile time and step
 // the circuits with the kernels inline, so that the compiler can interleave the input stage of a
 // later sample with the output stage of an earlier one. Each instruction set's file builds the
-// unrolled loops for the model netlists' sizes with its own kernels (anonymous namespace, as in
-// StateSpaceKernelBody.h, so that no file's code can be merged into another's).
+// unrolled loops for the model netlists' sizes with its own kernels.
+//
+// Those files are compiled for other instruction sets than the rest of the library, so nothing
+// they compile may have external linkage: where the compiler does not inline it (any unoptimised
+// build), the linker keeps one copy of an inline function for every file that uses it, and that
+// copy could be the AVX-512 one. So everything here lives in an anonymous namespace (as in
+// StateSpaceKernelBody.h), and the loops get the engine's circuits and delay lines as plain
+// pointers (RunArgs) instead of calling the containers' accessors. The dsp tests check the
+// objects of those files for external symbols.
 // Private to the dsp library.
 
 #include "dsp/ChorusEngine.h"
@@ -37,6 +44,28 @@ struct RunShape
     }
 };
 
+// A circuit as the stage loops see it.
+struct RunCircuit
+{
+    LinearCircuit* circuit; // stepped through its own kernel pointers by the general loop
+    double* state;          // its state: what the unrolled loops step in place
+    const double* packed;   // its packed matrix
+};
+
+// One channel's circuits and delay line for a run of samples.
+struct RunChannel
+{
+    RunCircuit pre;
+    RunCircuit post;
+    RunCircuit matrix; // the cross-matrix variant in use (the matrix model only)
+    float* line;       // delayLineLength samples
+    int start;         // the slot written by the run's first sample; the caller advances it
+    double inputGain;
+    double wetGain;
+    double drive;
+    double outputGain;
+};
+
 struct RunArgs
 {
     const float* inL;
@@ -48,7 +77,10 @@ struct RunArgs
     int n;
     double dryLevel;
     double wetLevel;
+    double matrixGain;
     DelayLineVectorReader reader;
+    RunChannel left;
+    RunChannel right;
 };
 
 struct FixedRun
@@ -63,8 +95,12 @@ using FixedRunList = FixedRun[fixedRunCount];
 
 #if SORVANTA_X86_KERNELS
 // Defined in files of their own, built with those instruction sets; use only after checking.
-const FixedRunList& avx2FixedRuns() noexcept;
-const FixedRunList& avx512FixedRuns() noexcept;
+namespace avx2 {
+const FixedRunList& fixedRuns() noexcept;
+}
+namespace avx512 {
+const FixedRunList& fixedRuns() noexcept;
+}
 #endif
 
 namespace {
@@ -83,19 +119,22 @@ inline float saturate(double y, double drive) noexcept
 struct GeneralSteps
 {
     template <int Ins, int Outs>
-    static void pre(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    static void pre(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
+                    double* ob) noexcept
     {
-        LinearCircuit::stepPair(a, ia, oa, b, ib, ob);
+        LinearCircuit::stepPair(*a.circuit, ia, oa, *b.circuit, ib, ob);
     }
     template <int Ins, int Outs>
-    static void post(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    static void post(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
+                    double* ob) noexcept
     {
-        LinearCircuit::stepPair(a, ia, oa, b, ib, ob);
+        LinearCircuit::stepPair(*a.circuit, ia, oa, *b.circuit, ib, ob);
     }
     template <int Ins, int Outs>
-    static void matrix(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    static void matrix(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
+                    double* ob) noexcept
     {
-        LinearCircuit::stepPair(a, ia, oa, b, ib, ob);
+        LinearCircuit::stepPair(*a.circuit, ia, oa, *b.circuit, ib, ob);
     }
 };
 
@@ -115,18 +154,18 @@ inline void pairProduct(const double* packedA, double* stateA, const double* pac
 
 // One in-place step of a pair of circuits whose sizes are known here: what stepPair does.
 template <int Width, int Rows, int Columns, int Ins, int Outs>
-inline void stepFixed(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib,
+inline void stepFixed(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
                       double* ob) noexcept
 {
     constexpr int states = Columns - Ins;
-    double* sa = a.state.data();
-    double* sb = b.state.data();
+    double* sa = a.state;
+    double* sb = b.state;
     for (int i = 0; i < Ins; ++i)
     {
         sa[states + i] = ia[i];
         sb[states + i] = ib[i];
     }
-    pairProduct<Width, Rows, Columns>(a.packedData(), sa, b.packedData(), sb);
+    pairProduct<Width, Rows, Columns>(a.packed, sa, b.packed, sb);
     for (int r = 0; r < Outs; ++r)
     {
         oa[r] = sa[states + r];
@@ -138,24 +177,27 @@ template <int Width, int PreRows, int PreColumns, int PostRows, int PostColumns,
 struct FixedSteps
 {
     template <int Ins, int Outs>
-    static void pre(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    static void pre(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
+                    double* ob) noexcept
     {
         stepFixed<Width, PreRows, PreColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
     }
     template <int Ins, int Outs>
-    static void post(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    static void post(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
+                    double* ob) noexcept
     {
         stepFixed<Width, PostRows, PostColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
     }
     template <int Ins, int Outs>
-    static void matrix(LinearCircuit& a, const double* ia, double* oa, LinearCircuit& b, const double* ib, double* ob) noexcept
+    static void matrix(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
+                    double* ob) noexcept
     {
         stepFixed<Width, MatrixRows, MatrixColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
     }
 };
 
 template <typename Steps, bool CrossMatrix>
-void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
+void runStages(const RunArgs& args) noexcept
 {
     constexpr int blockRun = ChorusEngine::blockRun;
     const float* inL = args.inL;
@@ -166,19 +208,15 @@ void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
     const double dryLevel = args.dryLevel;
     const double wetLevel = args.wetLevel;
 
-    const auto setIndex = static_cast<std::size_t>(engine.model + (engine.vintage ? numModels : 0));
     const double wetScale = CrossMatrix ? 1.0 : wetLevel;
-    ChorusChannel& chL = engine.channels[0];
-    ChorusChannel& chR = engine.channels[1];
-    CircuitSet& left = chL.sets[setIndex];
-    CircuitSet& right = chR.sets[setIndex];
-    float* lineL = chL.delayLine.data();
-    float* lineR = chR.delayLine.data();
-    const int startL = chL.writeIndex;
-    const int startR = chR.writeIndex;
-    const std::size_t variant = engine.voice == 3 ? 1 : 0;
+    const RunChannel& left = args.left;
+    const RunChannel& right = args.right;
+    float* lineL = left.line;
+    float* lineR = right.line;
+    const int startL = left.start;
+    const int startR = right.start;
     const double boostLevel = matrixBoostLevel(dryLevel, wetLevel);
-    const double matrixGain = engine.matrixGain;
+    const double matrixGain = args.matrixGain;
 
     // Input-stage outputs of two runs: the one being finished and the one being started.
     double stageL[2][blockRun][2];
@@ -228,8 +266,7 @@ void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
             double inputs[2][4];
             matrixInputs(x, wet, dryLevel, wetLevel, boostLevel, inputs);
             double out[2];
-            Steps::template matrix<4, 1>(chL.matrixCircuits[variant], inputs[0], &out[0], chR.matrixCircuits[variant],
-                                         inputs[1], &out[1]);
+            Steps::template matrix<4, 1>(left.matrix, inputs[0], &out[0], right.matrix, inputs[1], &out[1]);
             outL[i] = static_cast<float>(out[0] * matrixGain);
             outR[i] = static_cast<float>(out[1] * matrixGain);
         }
@@ -261,8 +298,6 @@ void runStages(ChorusEngine& engine, const RunArgs& args) noexcept
         }
         writeRun(nextStart, nextLength, b ^ 1);
     }
-    chL.writeIndex = (startL + n) & delayLineMask;
-    chR.writeIndex = (startR + n) & delayLineMask;
 }
 
 template <int Width, bool CrossMatrix, int PreRows, int PreColumns, int PostRows, int PostColumns,

@@ -4,13 +4,13 @@
 
 #include "dsp/ChorusRunStages.h"
 
-namespace sorvanta {
-
 #if SORVANTA_X86_KERNELS
-const FixedRunList& avx2FixedRuns() noexcept
+namespace sorvanta::avx2 {
+
+const FixedRunList& fixedRuns() noexcept
 {
     return FixedRuns<4>::list;
 }
-#endif
 
-} // namespace sorvanta
+} // namespace sorvanta::avx2
+#endif

@@ -4,13 +4,13 @@
 
 #include "dsp/ChorusRunStages.h"
 
-namespace sorvanta {
-
 #if SORVANTA_X86_KERNELS
-const FixedRunList& avx512FixedRuns() noexcept
+namespace sorvanta::avx512 {
+
+const FixedRunList& fixedRuns() noexcept
 {
     return FixedRuns<8>::list;
 }
-#endif
 
-} // namespace sorvanta
+} // namespace sorvanta::avx512
+#endif

@@ -6,8 +6,12 @@ namespace sorvanta {
 
 #if SORVANTA_X86_KERNELS
 // Defined in files of their own, built with those instruction sets; call only after checking.
-int readDelayLineVectorsAvx2(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept;
-int readDelayLineVectorsAvx512(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept;
+namespace avx2 {
+int readDelayLineVectors(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept;
+}
+namespace avx512 {
+int readDelayLineVectors(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept;
+}
 #endif
 
 DelayLineVectorReader selectDelayLineVectorReader(KernelIsa isa) noexcept
@@ -16,9 +20,9 @@ DelayLineVectorReader selectDelayLineVectorReader(KernelIsa isa) noexcept
     if (kernelIsaAvailable(isa))
     {
         if (isa == KernelIsa::avx512)
-            return readDelayLineVectorsAvx512;
+            return avx512::readDelayLineVectors;
         if (isa == KernelIsa::avx2)
-            return readDelayLineVectorsAvx2;
+            return avx2::readDelayLineVectors;
     }
 #else
     (void) isa;

@@ -26,7 +26,9 @@ inline void rangeOf(__m128i v, int& lowest, int& highest) noexcept
 
 } // namespace
 
-int readDelayLineVectorsAvx2(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept
+namespace avx2 {
+
+int readDelayLineVectors(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept
 {
     typedef double V4 __attribute__((vector_size(32)));
     const __m128i mask = _mm_set1_epi32(delayLineMask);
@@ -77,6 +79,8 @@ int readDelayLineVectorsAvx2(const float* line, int firstIndex, const double* de
     }
     return i; // the rest, fewer than a vector, is the caller's: readDelayLine is not built here
 }
+
+} // namespace avx2
 
 } // namespace sorvanta
 #endif

@@ -28,7 +28,9 @@ inline void rangeOf(__m256i v, int& lowest, int& highest) noexcept
 
 } // namespace
 
-int readDelayLineVectorsAvx512(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept
+namespace avx512 {
+
+int readDelayLineVectors(const float* line, int firstIndex, const double* delays, int n, double* out) noexcept
 {
     typedef double V8 __attribute__((vector_size(64)));
     const __m256i mask = _mm256_set1_epi32(delayLineMask);
@@ -75,6 +77,8 @@ int readDelayLineVectorsAvx512(const float* line, int firstIndex, const double* 
     }
     return i; // the rest, fewer than a vector, is the caller's: readDelayLine is not built here
 }
+
+} // namespace avx512
 
 } // namespace sorvanta
 #endif

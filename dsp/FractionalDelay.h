@@ -3,6 +3,8 @@
 // Delay-line read with 6-point Lagrange interpolation.
 // Header-only for speed; whatever includes it must be compiled without floating-point
 // contraction (as the dsp library and its tests are), or the read would not be bit-exact.
+// The functions have internal linkage: the vector readers' files, built for other instruction
+// sets, get copies of their own that the linker cannot hand to any other file.
 
 #include <cmath>
 
@@ -10,6 +12,8 @@ namespace sorvanta {
 
 constexpr int delayLineLength = 16384; // a power of two, so wrap-around is a mask
 constexpr int delayLineMask = delayLineLength - 1;
+
+namespace {
 
 // Weights for the taps at offsets -2 ... 3 from the integer position, evaluated at fraction t.
 // A template so that vector code evaluates exactly these expressions, lane by lane.
@@ -47,4 +51,5 @@ inline double readDelayLine(const float* line, int writeIndex, double delay) noe
     return sum;
 }
 
+} // namespace
 } // namespace sorvanta

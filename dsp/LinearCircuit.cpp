@@ -143,7 +143,7 @@ int LinearCircuit::addSallenKey(int in, double r1, double r2, double c1, double 
 }
 
 void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vector<int>& outputNodes,
-                            double sampleRate)
+                            double sampleRate, KernelIsa isa)
 {
     const int nodes = nodeCount;
     const int amps = static_cast<int>(opAmps.size());
@@ -231,8 +231,7 @@ void LinearCircuit::compile(const std::vector<int>& inputNodes, const std::vecto
     state.assign(buffer, 0.0);
     scratch.assign(buffer, 0.0);
     stepsInPlace = stateSpaceKernelWorksInPlace(paddedRows, columns);
-    kernel = selectStateSpaceKernel(paddedRows, columns, defaultKernelIsa());
-    pairKernel = selectStateSpacePairKernel(paddedRows, columns, defaultKernelIsa());
+    useKernelIsa(isa);
 }
 
 void LinearCircuit::resetState() noexcept

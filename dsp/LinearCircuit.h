@@ -73,11 +73,12 @@ public:
     // Reserves three new nodes and returns the output node.
     int addSallenKey(int in, double r1, double r2, double c1, double c2);
 
-    // Builds systemMatrix for this sample rate and zeroes the state. Allocates.
+    // Builds systemMatrix for this sample rate and zeroes the state, with step kernels of the
+    // given instruction set (the portable ones where it is not available). Allocates.
     // Each prewarp frequency is limited to 0.45 x sampleRate so that low sample rates still give
     // a stable system instead of a tangent at or past its pole.
     void compile(const std::vector<int>& inputNodes, const std::vector<int>& outputNodes,
-                 double sampleRate);
+                 double sampleRate, KernelIsa isa = defaultKernelIsa());
 
     // One sample: reads numInputs values, writes numOutputs values. Never allocates.
     void step(const double* inputs, double* outputs) noexcept
@@ -129,8 +130,8 @@ public:
     const double* packedData() const noexcept { return packedMatrix.data(); }
     int paddedRowCount() const noexcept { return paddedRows; }
 
-    // Picks the instruction set of the step kernel. compile() picks the default one; this exists
-    // so that every variant can be checked against the others. Returns false, and keeps the
+    // Picks the instruction set of the step kernel after compile(); this exists so that every
+    // variant can be checked against the others. Returns false, and keeps the
     // portable variant, when the requested one is not available.
     bool useKernelIsa(KernelIsa isa) noexcept;
 

@@ -236,12 +236,12 @@ const Netlist& outputStage(int model)
 }
 
 void buildStage(LinearCircuit& circuit, const Netlist& netlist, double capScale, double warpHz,
-                double sampleRate)
+                double sampleRate, KernelIsa isa)
 {
     circuit = LinearCircuit{};
     circuit.warpHz = warpHz;
     netlist.build(circuit, capScale);
-    circuit.compile(netlist.inputs, netlist.outputs, sampleRate);
+    circuit.compile(netlist.inputs, netlist.outputs, sampleRate, isa);
 }
 
 } // namespace
@@ -251,7 +251,7 @@ const ModelVoicing& modelVoicing(int model) noexcept
     return voicings[static_cast<std::size_t>(model)];
 }
 
-void buildCircuitSet(CircuitSet& set, int model, double sampleRate, bool vintage)
+void buildCircuitSet(CircuitSet& set, int model, double sampleRate, bool vintage, KernelIsa isa)
 {
     const ModelVoicing& voicing = modelVoicing(model);
     set.inputGain = voicing.inputGain;
@@ -261,11 +261,11 @@ void buildCircuitSet(CircuitSet& set, int model, double sampleRate, bool vintage
 
     const double capScale = vintage ? 1.0 : voicing.standardCapScale;
     const double warpHz = vintage ? vintageWarpHz : standardWarpHz;
-    buildStage(set.pre, inputStage(model), capScale, warpHz, sampleRate);
-    buildStage(set.post, outputStage(model), capScale, warpHz, sampleRate);
+    buildStage(set.pre, inputStage(model), capScale, warpHz, sampleRate, isa);
+    buildStage(set.post, outputStage(model), capScale, warpHz, sampleRate, isa);
 }
 
-void buildMatrixCircuit(LinearCircuit& c, int variant, double sampleRate)
+void buildMatrixCircuit(LinearCircuit& c, int variant, double sampleRate, KernelIsa isa)
 {
     c = LinearCircuit{};
     reserveThrough(c, 9);
@@ -300,7 +300,7 @@ void buildMatrixCircuit(LinearCircuit& c, int variant, double sampleRate)
     c.addResistor(4, 6, 22000);
     c.addResistor(5, 6, 10000);
     c.addOpAmp(6, gnd, 5);
-    c.compile({0, 1, 2, 3}, {6}, sampleRate);
+    c.compile({0, 1, 2, 3}, {6}, sampleRate, isa);
 }
 
 } // namespace sorvanta

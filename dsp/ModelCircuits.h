@@ -21,13 +21,18 @@ struct ModelVoicing
 const ModelVoicing& modelVoicing(int model) noexcept;
 
 // Replaces both circuits of the set with the netlists of this model and voicing, compiled at
-// sampleRate, and sets its gains (outputGain back to 1, awaiting calibration). Allocates.
-void buildCircuitSet(CircuitSet& set, int model, double sampleRate, bool vintage);
+// sampleRate with kernels of the given instruction set, and sets its gains (outputGain back to 1,
+// awaiting calibration). Allocates.
+void buildCircuitSet(CircuitSet& set, int model, double sampleRate, bool vintage, KernelIsa isa = defaultKernelIsa());
 
 // Replaces the circuit with the cross-channel matrix. Variant 1 differs from variant 0 only in the
 // gain resistor of the band-pass stage. Inputs: own dry, own wet, other wet, own dry (level
 // fixed by the caller); one output. Allocates.
-void buildMatrixCircuit(LinearCircuit& circuit, int variant, double sampleRate);
+void buildMatrixCircuit(LinearCircuit& circuit, int variant, double sampleRate, KernelIsa isa = defaultKernelIsa());
+
+// The two helpers below are shared with the block loops built for each instruction set, so they
+// have internal linkage: every file compiles its own copy, for its own target.
+namespace {
 
 // The level of the matrix's fourth input, the dry boost, for these dry and wet levels.
 inline double matrixBoostLevel(double dryLevel, double wetLevel) noexcept
@@ -48,5 +53,7 @@ inline void matrixInputs(const double x[2], const double wet[2], double dryLevel
         inputs[c][3] = x[c] * boostLevel;
     }
 }
+
+} // namespace
 
 } // namespace sorvanta

@@ -10,8 +10,12 @@ namespace sorvanta {
 #if SORVANTA_X86_KERNELS
 // Defined in files of their own, the only ones built with these instruction sets enabled. Call
 // them only after checking the processor.
-const KernelTable& avx2KernelTable() noexcept;
-const KernelTable& avx512KernelTable() noexcept;
+namespace avx2 {
+const KernelTable& kernelTable() noexcept;
+}
+namespace avx512 {
+const KernelTable& kernelTable() noexcept;
+}
 #endif
 
 namespace {
@@ -94,8 +98,8 @@ const KernelTable& kernelTable(KernelIsa isa) noexcept
     case KernelIsa::portable: return portableKernelTable();
     case KernelIsa::baseline: return baselineKernelTable();
 #if SORVANTA_X86_KERNELS
-    case KernelIsa::avx2: return avx2KernelTable();
-    case KernelIsa::avx512: return avx512KernelTable();
+    case KernelIsa::avx2: return avx2::kernelTable();
+    case KernelIsa::avx512: return avx512::kernelTable();
 #else
     case KernelIsa::avx2:
     case KernelIsa::avx512: break;

@@ -6,16 +6,14 @@
 
 #include "dsp/StateSpaceKernelBody.h"
 
-namespace sorvanta {
-
 #if SORVANTA_X86_KERNELS
+namespace sorvanta::avx2 {
 
-const KernelTable& avx2KernelTable() noexcept
+const KernelTable& kernelTable() noexcept
 {
     static const KernelTable table = makeKernelTable<4>();
     return table;
 }
 
+} // namespace sorvanta::avx2
 #endif
-
-} // namespace sorvanta

@@ -6,16 +6,14 @@
 
 #include "dsp/StateSpaceKernelBody.h"
 
-namespace sorvanta {
-
 #if SORVANTA_X86_KERNELS
+namespace sorvanta::avx512 {
 
-const KernelTable& avx512KernelTable() noexcept
+const KernelTable& kernelTable() noexcept
 {
     static const KernelTable table = makeKernelTable<8>();
     return table;
 }
 
+} // namespace sorvanta::avx512
 #endif
-
-} // namespace sorvanta

@@ -56,12 +56,43 @@ TEST_F(DelayLineRead, InterpolatesQuinticsExactly)
 }
 
 // The vector readers take their taps by a permuted window where a run's slots lie close together
-// and by gathers elsewhere; either way every value must be readDelayLine's, bit for bit.
-TEST_F(DelayLineRead, VectorReadersMatchTheScalarReadOnEveryPath)
+// and by gathers elsewhere; either way every value must be readDelayLine's, bit for bit. One case
+// per variant: those without a vector reader (the block path reads them sample by sample) and
+// those the processor lacks are reported skipped, not passed.
+class VectorDelayRead : public ::testing::TestWithParam<KernelIsa>
 {
-    for (int i = 0; i < delayLineLength; ++i) // values whose interpolation rounds differently
-        line[static_cast<std::size_t>(i)] = std::sin(0.37f * static_cast<float>(i)) * 0.8f;
+protected:
+    void SetUp() override
+    {
+        const KernelIsa isa = GetParam();
+        if (!kernelIsaAvailable(isa))
+            GTEST_SKIP() << kernelIsaName(isa) << " is not in this build or not on this processor";
+        reader = selectDelayLineVectorReader(isa);
+        if (isa != KernelIsa::avx2 && isa != KernelIsa::avx512)
+        {
+            ASSERT_EQ(reader, nullptr);
+            GTEST_SKIP() << kernelIsaName(isa) << " has no vector reader";
+        }
+        ASSERT_NE(reader, nullptr) << kernelIsaName(isa) << " is available but has no vector reader";
+    }
 
+    DelayLineVectorReader reader = nullptr;
+};
+
+TEST_P(VectorDelayRead, MatchesTheScalarReadOnEveryPath)
+{
+    // The line lies between guard slots that no read may touch: a window load past either end
+    // would take their value instead of the wrapped-around slot's.
+    constexpr int guard = 16;
+    std::vector<float> storage(static_cast<std::size_t>(guard + delayLineLength + guard), 1000.0f);
+    float* const line = storage.data() + guard;
+    for (int i = 0; i < delayLineLength; ++i) // values whose interpolation rounds differently
+        line[i] = std::sin(0.37f * static_cast<float>(i)) * 0.8f;
+
+    // Eight consecutive samples whose taps span sixteen slots, the most a window holds: the
+    // lowest tap at slot firstIndex - 8 (for the delays 5.75 - 3 i / 7) or one slot later.
+    auto windowSpan = [](int i) { return 5.75 - 3.0 * (i % 8) / 7.0; };
+    auto windowSpanLater = [](int i) { return 4.75 - 3.0 * (i % 8) / 7.0; };
     struct RunCase
     {
         const char* name;
@@ -76,29 +107,30 @@ TEST_F(DelayLineRead, VectorReadersMatchTheScalarReadOnEveryPath)
         {"jumps between taps", 9000, [](int i) { return (i % 3) * 40.0 + 3.125; }},
         {"near zero", 700, [](int i) { return 0.001 * i; }},
         {"fast slope", 40, [](int i) { return 3.0 + 1.6 * i; }},
+        {"window from the first slot", 8, windowSpan},
+        {"taps from the slot before the first", 7, windowSpan},
+        {"window up to the last slot", delayLineLength - 8, windowSpan},
+        {"taps up to the slot after the last", delayLineLength - 8, windowSpanLater},
     };
     constexpr int length = 64;
-    for (KernelIsa isa : allKernelIsas)
+    for (const RunCase& c : cases)
     {
-        const DelayLineVectorReader reader = selectDelayLineVectorReader(isa);
-        if (reader == nullptr)
-            continue;
-        for (const RunCase& c : cases)
+        SCOPED_TRACE(c.name);
+        std::vector<double> delays(length);
+        for (int i = 0; i < length; ++i)
+            delays[static_cast<std::size_t>(i)] = c.delay(i);
+        std::vector<double> got(length);
+        readDelayLineRun(reader, line, c.firstIndex, delays.data(), length, got.data());
+        for (int i = 0; i < length; ++i)
         {
-            SCOPED_TRACE(std::string(kernelIsaName(isa)) + ", " + c.name);
-            std::vector<double> delays(length);
-            for (int i = 0; i < length; ++i)
-                delays[static_cast<std::size_t>(i)] = c.delay(i);
-            std::vector<double> got(length);
-            readDelayLineRun(reader, line.data(), c.firstIndex, delays.data(), length, got.data());
-            for (int i = 0; i < length; ++i)
-            {
-                const double expected = readDelayLine(line.data(), (c.firstIndex + i) & delayLineMask, delays[static_cast<std::size_t>(i)]);
-                ASSERT_EQ(std::memcmp(&expected, &got[static_cast<std::size_t>(i)], sizeof expected), 0) << "sample " << i;
-            }
+            const double expected = readDelayLine(line, (c.firstIndex + i) & delayLineMask, delays[static_cast<std::size_t>(i)]);
+            ASSERT_EQ(std::memcmp(&expected, &got[static_cast<std::size_t>(i)], sizeof expected), 0) << "sample " << i;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, VectorDelayRead, ::testing::ValuesIn(allKernelIsas),
+                         [](const auto& info) { return std::string(kernelIsaName(info.param)); });
 
 TEST(LagrangeWeights, AreExactlyOneAndZerosAtAnIntegerPosition)
 {
