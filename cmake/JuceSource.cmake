@@ -35,21 +35,28 @@ if(NOT DEFINED SORVANTA_JUCE_PATCHES_DIR)
     set(SORVANTA_JUCE_PATCHES_DIR "${CMAKE_CURRENT_LIST_DIR}/../scripts/juce-patches")
 endif()
 
-# Our fixes to the framework (scripts/juce-patches, plain -p1 patches), each applied once and
-# recorded in the tree, exactly as scripts/fetch-juce.sh does for the Debian tree.
-function(sorvanta_apply_juce_patches tree)
+# Our fixes to the framework (scripts/juce-patches, plain -p1 patches), recorded in the tree by
+# the hash of the whole series, names and contents, as scripts/fetch-juce.sh records them for
+# the Debian tree: a tree patched with any other series is laid anew before the series applies.
+function(sorvanta_juce_patch_series out_patches out_record)
     file(GLOB patches "${SORVANTA_JUCE_PATCHES_DIR}/*.patch")
     list(SORT patches)
-    set(record "${tree}/.sorvanta-patches")
-    set(applied "")
-    if(EXISTS "${record}")
-        file(STRINGS "${record}" applied)
-    endif()
+    set(listing "")
     foreach(patch IN LISTS patches)
         get_filename_component(name "${patch}" NAME)
-        if(name IN_LIST applied)
-            continue()
-        endif()
+        file(SHA256 "${patch}" hash)
+        string(APPEND listing "${name} ${hash}\n")
+    endforeach()
+    string(SHA256 series "${listing}")
+    set(${out_patches} "${patches}" PARENT_SCOPE)
+    set(${out_record} "series ${series}" PARENT_SCOPE)
+endfunction()
+
+# Applies the series to a freshly unpacked tree.
+function(sorvanta_apply_juce_patches tree)
+    sorvanta_juce_patch_series(patches wanted)
+    foreach(patch IN LISTS patches)
+        get_filename_component(name "${patch}" NAME)
         # Git for Windows carries a patch program outside the PATH.
         find_program(SORVANTA_PATCH_PROGRAM patch HINTS "$ENV{ProgramFiles}/Git/usr/bin" REQUIRED)
         execute_process(
@@ -60,9 +67,9 @@ function(sorvanta_apply_juce_patches tree)
         if(failed)
             message(FATAL_ERROR "JUCE: ${name} does not apply to ${tree}:\n${output}")
         endif()
-        file(APPEND "${record}" "${name}\n")
         message(STATUS "JUCE: applied ${name}")
     endforeach()
+    file(WRITE "${tree}/.sorvanta-patches" "${wanted}\n")
 endfunction()
 
 function(_sorvanta_fetch_juce out_dir)
@@ -79,9 +86,30 @@ function(_sorvanta_fetch_juce out_dir)
     # SOURCE_SUBDIR names a folder without a CMakeLists.txt so that only the download happens:
     # the tree is patched first, then added by cmake/Juce.cmake with its own binary folder.
     FetchContent_Declare(sorvanta_juce ${source} SOURCE_SUBDIR sorvanta-download-only)
+
+    # A tree patched with another series (a patch edited, added or removed since) is fetched
+    # again, so that the series applies to the release as it was published.
+    if(NOT DEFINED FETCHCONTENT_BASE_DIR)
+        set(FETCHCONTENT_BASE_DIR "${CMAKE_BINARY_DIR}/_deps")
+    endif()
+    set(fetched "${FETCHCONTENT_BASE_DIR}/sorvanta_juce-src")
+    sorvanta_juce_patch_series(patches wanted)
+    set(recorded "")
+    if(EXISTS "${fetched}/.sorvanta-patches")
+        file(STRINGS "${fetched}/.sorvanta-patches" recorded)
+    endif()
+    set(fresh FALSE)
+    if(NOT EXISTS "${fetched}/CMakeLists.txt" OR NOT recorded STREQUAL wanted)
+        file(REMOVE_RECURSE "${fetched}" "${FETCHCONTENT_BASE_DIR}/sorvanta_juce-subbuild"
+                            "${FETCHCONTENT_BASE_DIR}/sorvanta_juce-build")
+        set(fresh TRUE)
+    endif()
+
     FetchContent_MakeAvailable(sorvanta_juce)
     FetchContent_GetProperties(sorvanta_juce SOURCE_DIR tree)
-    sorvanta_apply_juce_patches("${tree}")
+    if(fresh)
+        sorvanta_apply_juce_patches("${tree}")
+    endif()
     set(${out_dir} "${tree}" PARENT_SCOPE)
 endfunction()
 

@@ -93,6 +93,20 @@ if(ok)
     # A second configure must neither download again nor apply the patch twice.
     configure(fetch ARGS -DSORVANTA_JUCE_SOURCE=fetch)
     expect("reconfigure keeps the patched tree" "ok AND NOT log MATCHES \"applied\"")
+    # A patch edited in place reaches the tree: it is unpacked again and the series applied anew.
+    file(WRITE "${WORK}/patches/0001-marker.patch"
+"--- a/modules/marker.txt
++++ b/modules/marker.txt
+@@ -1 +1 @@
+-original
++edited
+")
+    configure(fetch ARGS -DSORVANTA_JUCE_SOURCE=fetch)
+    set(marker "")
+    if(ok)
+        file(READ "${dir}/modules/marker.txt" marker)
+    endif()
+    expect("edited patch applied to the fetched tree" "ok AND marker STREQUAL \"edited\n\"")
 endif()
 
 configure(fetch-bad-hash ARGS -DSORVANTA_JUCE_SOURCE=fetch -DSORVANTA_JUCE_URL=${WORK}/juce.tar.gz
