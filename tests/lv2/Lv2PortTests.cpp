@@ -238,6 +238,35 @@ TEST_F (Lv2Ports, RestoredStateStandsWhicheverWayThePortsAreRestored)
     lilv_state_free (state);
 }
 
+// A project saved right after the host moved a port, before the plug-in's next run, holds a
+// port value newer than the plug-in's own state. Restored in either order, the port is the
+// host's newer word and what the host shows, so it is what plays; the rest of the state stands.
+TEST_F (Lv2Ports, APortNewerThanTheStateWinsInEitherOrder)
+{
+    Instance source (world, rate, blockLength);
+    ASSERT_TRUE (source.isValid());
+    setPorts (source);
+    render (source, 2);
+    source.setControl ("depth", 0.125f); // not read yet
+    LilvState* state = source.saveState();
+    ASSERT_NE (state, nullptr);
+
+    for (const auto ports : { Instance::Ports::afterState, Instance::Ports::beforeState })
+    {
+        Instance opened (world, rate, blockLength);
+        ASSERT_TRUE (opened.isValid());
+        opened.restoreState (state, ports);
+        render (opened, 1);
+        const auto values = currentValues (opened);
+        EXPECT_EQ (opened.control ("depth"), 0.125f);
+        EXPECT_EQ (values.at ("Depth"), 0.125f);
+        for (const auto& s : away)
+            if (std::string (s.id) != "Depth")
+                EXPECT_EQ (values.at (s.id), s.value) << s.id;
+    }
+    lilv_state_free (state);
+}
+
 // A state saved by the bundle that declared its parameters as patch properties (and so has no
 // port values) loads with every value, whatever the ports hold.
 TEST_F (Lv2Ports, StateFromThePropertyBundleStillLoads)
