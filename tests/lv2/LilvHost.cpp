@@ -91,6 +91,72 @@ std::vector<DeclaredParameter> World::writableParameters() const
     return result;
 }
 
+std::vector<DeclaredPort> World::parameterPorts() const
+{
+    std::vector<DeclaredPort> result;
+    if (found == nullptr)
+        return result;
+
+    LilvNode* input = lilv_new_uri (world, LV2_CORE__InputPort);
+    LilvNode* controlPort = lilv_new_uri (world, LV2_CORE__ControlPort);
+    LilvNode* designation = lilv_new_uri (world, LV2_CORE__designation);
+    LilvNode* integer = lilv_new_uri (world, LV2_CORE__integer);
+    LilvNode* enumeration = lilv_new_uri (world, LV2_CORE__enumeration);
+    LilvNode* toggled = lilv_new_uri (world, LV2_CORE__toggled);
+
+    for (std::uint32_t i = 0, n = lilv_plugin_get_num_ports (found); i < n; ++i)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index (found, i);
+        if (! lilv_port_is_a (found, port, input) || ! lilv_port_is_a (found, port, controlPort))
+            continue;
+        if (LilvNodes* designations = lilv_port_get_value (found, port, designation))
+        {
+            const bool designated = lilv_nodes_size (designations) > 0;
+            lilv_nodes_free (designations);
+            if (designated)
+                continue;
+        }
+
+        DeclaredPort d { i, lilv_node_as_string (lilv_port_get_symbol (found, port)), {}, -1.0e9f, -1.0e9f, -1.0e9f,
+                         lilv_port_has_property (found, port, integer), lilv_port_has_property (found, port, enumeration),
+                         lilv_port_has_property (found, port, toggled), {} };
+        LilvNode* name = lilv_port_get_name (found, port);
+        d.name = name != nullptr ? lilv_node_as_string (name) : "";
+        lilv_node_free (name);
+
+        LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+        lilv_port_get_range (found, port, &def, &min, &max);
+        for (auto [node, out] : { std::pair { def, &d.defaultValue }, std::pair { min, &d.minimum }, std::pair { max, &d.maximum } })
+        {
+            if (node != nullptr)
+                *out = lilv_node_as_float (node);
+            lilv_node_free (node);
+        }
+
+        if (LilvScalePoints* points = lilv_port_get_scale_points (found, port))
+        {
+            LILV_FOREACH (scale_points, j, points)
+            {
+                const LilvScalePoint* point = lilv_scale_points_get (points, j);
+                d.scalePoints.emplace_back (lilv_node_as_float (lilv_scale_point_get_value (point)),
+                                            lilv_node_as_string (lilv_scale_point_get_label (point)));
+            }
+            lilv_scale_points_free (points);
+        }
+        std::sort (d.scalePoints.begin(), d.scalePoints.end());
+        result.push_back (std::move (d));
+    }
+
+    for (LilvNode* n : { input, controlPort, designation, integer, enumeration, toggled })
+        lilv_node_free (n);
+    return result;
+}
+
+LilvState* World::loadState (const std::string& file)
+{
+    return lilv_state_new_from_file (world, &map.mapData, nullptr, file.c_str());
+}
+
 //==============================================================================
 Instance::Instance (World& w, double sampleRate, int maxBlockLength)
     : world (w), maxBlock (maxBlockLength), inputAtoms (8192), outputAtoms (8192)
@@ -152,6 +218,8 @@ Instance::Instance (World& w, double sampleRate, int maxBlockLength)
     connect ("latency", &latency);
     connect ("freeWheeling", &freeWheeling);
     connect ("enabled", &enabled);
+    for (const auto& port : world.parameterPorts())
+        connect (port.symbol.c_str(), &(controls[port.symbol] = port.defaultValue));
 
     lv2_atom_forge_init (&forge, &map.mapData);
     startInputSequence();
@@ -258,15 +326,46 @@ PatchSets Instance::readOutputSequence()
     return sets;
 }
 
+void Instance::setControl (const std::string& symbol, float value)
+{
+    controls.at (symbol) = value;
+}
+
+float Instance::control (const std::string& symbol) const
+{
+    return controls.at (symbol);
+}
+
 LilvState* Instance::saveState()
 {
+    const LilvGetPortValueFunc getValue = [] (const char* symbol, void* self, std::uint32_t* size, std::uint32_t* type) -> const void*
+    {
+        auto& host = *static_cast<Instance*> (self);
+        const auto it = host.controls.find (symbol);
+        if (it == host.controls.end())
+            return nullptr;
+        *size = sizeof (float);
+        *type = host.ids.atomFloat;
+        return &it->second;
+    };
     return lilv_state_new_from_instance (world.plugin(), instance, &world.urids().mapData, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                         nullptr, getValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
                                          features.data());
 }
 
-void Instance::restoreState (const LilvState* state)
+void Instance::restoreState (const LilvState* state, Ports ports)
 {
-    lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+    const LilvSetPortValueFunc setValue = [] (const char* symbol, void* self, const void* value, std::uint32_t size, std::uint32_t type)
+    {
+        auto& host = *static_cast<Instance*> (self);
+        const auto it = host.controls.find (symbol);
+        if (it != host.controls.end() && size == sizeof (float) && type == host.ids.atomFloat)
+            std::memcpy (&it->second, value, sizeof (float));
+    };
+
+    // lilv itself sets the ports after the plug-in's state.
+    if (ports == Ports::beforeState)
+        lilv_state_emit_port_values (state, setValue, this);
+    lilv_state_restore (state, instance, ports == Ports::afterState ? setValue : nullptr, this, 0, features.data());
 }
 } // namespace sorvanta::lv2host

@@ -34,11 +34,21 @@ private:
     std::vector<std::unique_ptr<std::string>> uris;
 };
 
-// A parameter as the bundle's description declares it.
+// A patch property as the bundle's description declares it.
 struct DeclaredParameter
 {
     std::string uri;
     float defaultValue, minimum, maximum;
+};
+
+// An input control port as the bundle's description declares it.
+struct DeclaredPort
+{
+    std::uint32_t index;
+    std::string symbol, name;
+    float defaultValue, minimum, maximum;
+    bool integer, enumeration, toggled;
+    std::vector<std::pair<float, std::string>> scalePoints; // value, label; in ascending value
 };
 
 // patch:Set messages the plug-in sent on its notify port, property URI to value.
@@ -55,6 +65,13 @@ public:
 
     // The properties the plug-in lists as patch:writable, with their declared ranges.
     std::vector<DeclaredParameter> writableParameters() const;
+
+    // The input control ports a host shows as the plug-in's controls (those without a
+    // designation such as enabled or freeWheeling), in index order.
+    std::vector<DeclaredPort> parameterPorts() const;
+
+    // A state saved to a file by a host, read back as a host opening a project does.
+    LilvState* loadState (const std::string& file);
 
     LilvWorld* world = nullptr;
 
@@ -80,9 +97,17 @@ public:
     // hold 16 times it) and returns the patch:Set messages of that run.
     PatchSets run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 
-    // Saved and restored through lilv, as hosts keep a project.
+    // The parameters' control ports, connected as a host connects them and set to their
+    // declared defaults; the plug-in reads them at its next run.
+    void setControl (const std::string& symbol, float value);
+    float control (const std::string& symbol) const;
+
+    // Saved and restored through lilv, as hosts keep a project: the saved state holds the
+    // control ports' values as well. A host restores those before or after the plug-in's own
+    // state, or not at all (the state from a bundle that had no such ports).
+    enum class Ports { notRestored, afterState, beforeState };
     LilvState* saveState();
-    void restoreState (const LilvState* state);
+    void restoreState (const LilvState* state, Ports ports = Ports::notRestored);
 
 private:
     void startInputSequence();
@@ -103,6 +128,7 @@ private:
     LV2_Atom_Forge_Frame sequenceFrame;
     std::vector<float> audioIn[2], audioOut[2];
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+    std::map<std::string, float> controls; // by symbol; the nodes stay where the plug-in sees them
 
     struct Ids
     {

@@ -1,8 +1,9 @@
-// The built LV2 bundle in a host that holds parameters as patch properties, as the common
-// Linux hosts do: such a host shows only the values the plug-in sends it, so the plug-in must
-// report every value at start, after a restore and when asked, or the host shows zeros.
+// The built LV2 bundle talked to through its atom ports with patch messages: the plug-in still
+// takes patch:Set for its parameters and reports their values at start, after a restore and
+// when asked, for a host (or a project) that knew the parameters as patch properties.
 
 #include "LilvHost.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -38,23 +39,6 @@ constexpr double rate = 48000.0;
 // computes from such lengths is exact, so two hosts that cut the time differently agree.
 constexpr int announced = 750;
 
-// A sine with a little deterministic noise on both channels, the right one inverted.
-struct Signal
-{
-    std::vector<float> left, right;
-    explicit Signal (int n) : left ((size_t) n), right ((size_t) n)
-    {
-        std::uint32_t seed = 12345u;
-        for (int i = 0; i < n; ++i)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const float noise = (float) (seed >> 8) / 16777216.0f - 0.5f;
-            left[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 440.0 * i / rate) + 0.05f * noise;
-            right[(size_t) i] = -left[(size_t) i];
-        }
-    }
-};
-
 class Lv2Host : public testing::Test
 {
 protected:
@@ -84,7 +68,8 @@ protected:
 
 TEST_F (Lv2Host, FirstRunReportsEveryParameterAtItsDeclaredDefault)
 {
-    const auto declared = world.writableParameters();
+    // The parameters are declared as control ports, in the order of the table.
+    const auto declared = world.parameterPorts();
     ASSERT_EQ (declared.size(), 7u);
 
     Instance instance (world, rate, announced);
@@ -93,12 +78,14 @@ TEST_F (Lv2Host, FirstRunReportsEveryParameterAtItsDeclaredDefault)
     expectReports (first, defaults);
 
     // The values are the ones the description declares, in its units and within its range.
-    for (const auto& p : declared)
+    for (size_t i = 0; i < declared.size(); ++i)
     {
-        SCOPED_TRACE (p.uri);
-        ASSERT_EQ (first.count (p.uri), 1u);
-        const float reported = first.find (p.uri)->second;
-        EXPECT_NEAR (reported, p.defaultValue, 1.0e-6f); // the description writes six significant digits
+        const auto& p = declared[i];
+        const auto uri = property (defaults[i].id);
+        SCOPED_TRACE (uri);
+        ASSERT_EQ (first.count (uri), 1u);
+        const float reported = first.find (uri)->second;
+        EXPECT_EQ (reported, p.defaultValue);
         EXPECT_GE (reported, p.minimum);
         EXPECT_LE (reported, p.maximum);
     }
@@ -166,7 +153,7 @@ TEST_F (Lv2Host, PatchGetIsAnsweredWithTheCurrentValues)
 TEST_F (Lv2Host, PatchSetChangesTheSound)
 {
     constexpr int blocks = 8; // 125 ms: long past the 10 ms on/off ramp
-    const Signal input (blocks * announced);
+    const Signal input (blocks * announced, rate);
     std::vector<float> plainL (input.left.size()), plainR (input.left.size()), offL (input.left.size()),
         offR (input.left.size());
 
@@ -213,7 +200,7 @@ TEST_F (Lv2Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
         SCOPED_TRACE (c.name);
         constexpr int longBlocks = 12;
         const int total = longBlocks * c.hostBlock;
-        const Signal input (total);
+        const Signal input (total, rate);
         std::vector<float> longL ((size_t) total), longR ((size_t) total), keptL ((size_t) total), keptR ((size_t) total);
 
         Instance longHost (world, rate, announced), keptHost (world, rate, announced);
