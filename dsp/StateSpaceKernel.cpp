@@ -132,10 +132,11 @@ bool kernelIsaAvailable(KernelIsa isa) noexcept
 
 KernelIsa bestKernelIsa() noexcept
 {
-    // Widest first. On Skylake server cores the engine's block path runs the large stages
-    // (twelve and sixteen rows) about a fifth faster with 512-bit vectors and the small ones no
-    // slower (sorvanta_dsp_bench, EngineBlock cases per variant).
-    for (KernelIsa isa : {KernelIsa::avx512, KernelIsa::avx2, KernelIsa::baseline})
+    // AVX2 before AVX-512, although 512-bit vectors run our own block path about a seventh
+    // faster on the first AVX-512 processors: there, sustained 512-bit arithmetic lowers the
+    // whole core's clock, and a plug-in shares its core with the rest of the host's audio
+    // thread, which would pay for our gain. AVX-512 stays available (setDefaultKernelIsa).
+    for (KernelIsa isa : {KernelIsa::avx2, KernelIsa::baseline})
         if (kernelIsaAvailable(isa))
             return isa;
     return KernelIsa::portable;

@@ -46,7 +46,8 @@ constexpr int padRows(int rows) noexcept
 // True when this build contains the variant and the processor can run it.
 bool kernelIsaAvailable(KernelIsa isa) noexcept;
 
-// The variant circuits take unless told otherwise: the fastest measured one available.
+// The variant circuits take unless told otherwise: AVX2 where the processor has it, otherwise
+// the baseline vectors (AVX-512 only when chosen, see the definition for why).
 KernelIsa bestKernelIsa() noexcept;
 
 // The variant that circuits compiled from now on use: bestKernelIsa() unless overridden. The
