@@ -63,7 +63,7 @@ for kind in "${kinds[@]}"; do
       dir=$root/build-clang
       CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_DSP_ONLY=ON \
         -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
-      cmake --build "$dir" -j "$jobs" --target "${test_targets[@]}"
+      cmake --build "$dir" -j "$jobs"
       ctest --test-dir "$dir" --output-on-failure -j "$jobs"
       ;;
     mingw|mingw-portable)
@@ -77,8 +77,10 @@ for kind in "${kinds[@]}"; do
         -DCMAKE_PREFIX_PATH="$gtest_prefix" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DSORVANTA_DSP_ONLY=ON -DSORVANTA_PORTABLE_KERNELS=$portable \
         -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
-      cmake --build "$dir" -j "$jobs" --target "${test_targets[@]}"
+      cmake --build "$dir" -j "$jobs"
       run_under_wine "$dir"
+      # The instruction-set symbol checks read the Windows objects with the cross nm; no Wine.
+      ctest --test-dir "$dir" --output-on-failure -R DspIsaSymbols
       ;;
     *)
       echo "cross-check: unknown kind '$kind' (clang, mingw or mingw-portable)" >&2
