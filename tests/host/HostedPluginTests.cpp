@@ -159,6 +159,11 @@ TEST_P (HostedBundle, StateSavedByOneInstanceRestoresInAnother)
     auto second = load();
     ASSERT_TRUE (first && second);
 
+    // Prepared first, as a host does before it automates: the framework's LV2 host rebuilds the
+    // instance in prepareToPlay from the control ports' values, which take the host's parameter
+    // values only when the plug-in runs.
+    first->prepareToPlay (48000.0, 64);
+
     const std::pair<const char*, float> settings[] = {
         { "ON", 0.0f }, { "MODEL", 1.0f }, { "VOICE", 2.0f / 3.0f }, { "DEPTH", 0.8125f },
         { "SPEED", 0.25f }, { "SYNC", 1.0f }, { "VINTAGE", 1.0f },
@@ -169,7 +174,6 @@ TEST_P (HostedBundle, StateSavedByOneInstanceRestoresInAnother)
     // LV2 plug-ins take parameter changes while they run.
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
-    first->prepareToPlay (48000.0, 64);
     render (*first, buffer);
 
     juce::MemoryBlock state;

@@ -261,8 +261,12 @@ TEST_F (Lv2Ports, APortNewerThanTheStateWinsInEitherOrder)
         EXPECT_EQ (opened.control ("depth"), 0.125f);
         EXPECT_EQ (values.at ("Depth"), 0.125f);
         for (const auto& s : away)
+        {
             if (std::string (s.id) != "Depth")
+            {
                 EXPECT_EQ (values.at (s.id), s.value) << s.id;
+            }
+        }
     }
     lilv_state_free (state);
 }
