@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace sorvanta {
@@ -65,7 +66,7 @@ private:
     static bool approximatelyEqual(float a, float b) noexcept
     {
         if (!(std::isfinite(a) && std::isfinite(b)))
-            return a == b;
+            return std::equal_to<float>()(a, b); // exact on purpose
         const float diff = std::abs(a - b);
         return diff <= std::numeric_limits<float>::min()
                || diff <= std::numeric_limits<float>::epsilon() * std::max(std::abs(a), std::abs(b));
