@@ -33,13 +33,19 @@ endif()
 # MP3 reader is the framework's own code. A framework tree without its bundled FLAC and Ogg
 # sources (Debian's) compiles the same readers and writers against the system's libFLAC and
 # libvorbis, through the framework's own switches; an upstream tree uses its bundled copies.
-target_compile_definitions(sorvanta_hosting PUBLIC
-    JUCE_USE_FLAC=1
-    JUCE_USE_OGGVORBIS=1
-    JUCE_USE_MP3AUDIOFORMAT=1)
-if(NOT EXISTS "${SORVANTA_JUCE_DIR}/modules/juce_audio_formats/codecs/flac")
-    find_package(PkgConfig REQUIRED)
-    pkg_check_modules(SORVANTA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
-    target_compile_definitions(sorvanta_hosting PUBLIC JUCE_INCLUDE_FLAC_CODE=0 JUCE_INCLUDE_OGGVORBIS_CODE=0)
-    target_link_libraries(sorvanta_hosting PUBLIC PkgConfig::SORVANTA_CODECS)
-endif()
+# For every library that compiles juce_audio_formats (this one, and the fuzzing build's).
+function(sorvanta_use_audio_codecs target)
+    target_compile_definitions(${target} PUBLIC
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_USE_MP3AUDIOFORMAT=1)
+    if(NOT EXISTS "${SORVANTA_JUCE_DIR}/modules/juce_audio_formats/codecs/flac")
+        if(NOT TARGET PkgConfig::SORVANTA_CODECS)
+            find_package(PkgConfig REQUIRED)
+            pkg_check_modules(SORVANTA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+        endif()
+        target_compile_definitions(${target} PUBLIC JUCE_INCLUDE_FLAC_CODE=0 JUCE_INCLUDE_OGGVORBIS_CODE=0)
+        target_link_libraries(${target} PUBLIC PkgConfig::SORVANTA_CODECS)
+    endif()
+endfunction()
+sorvanta_use_audio_codecs(sorvanta_hosting)

@@ -13,7 +13,8 @@ packages=(
   fonts-league-spartan python3 python3-pil python3-numpy python3-matplotlib
   clang libclang-rt-14-dev
   libflac-dev libogg-dev libvorbis-dev
-  dpkg-dev lintian desktop-file-utils appstream man-db
+  dpkg-dev lintian devscripts desktop-file-utils appstream man-db
+  sox libsox-fmt-mp3
 )
 
 # `install-deps.sh cross` adds what scripts/cross-check.sh needs: the Windows cross compiler and

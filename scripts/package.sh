@@ -2,6 +2,7 @@
 # Builds what the package installs and makes the Debian package out/sorvanta_VERSION_ARCH.deb.
 # Install it with `sudo apt install ./out/sorvanta_VERSION_ARCH.deb`.
 set -euo pipefail
+trap 'status=$?; echo "package: failed (exit status $status) at line $LINENO: $BASH_COMMAND" >&2; exit $status' ERR
 source "$(dirname "$0")/common.sh"
 
 ensure_dependencies

@@ -40,13 +40,25 @@ TEST (DebianPackage, ControlFieldsNameVersionArchitectureAndComputedDependencies
     EXPECT_GT (field ("Installed-Size").getIntValue(), 1000);
 
     // Computed from the binaries: the C library, the windowing and font libraries the plug-in
-    // draws with, and the codec libraries the renderer reads and writes with.
-    const auto depends = juce::StringArray::fromTokens (field ("Depends"), ",", "");
-    juce::StringArray names;
-    for (const auto& d : depends)
-        names.add (d.trim().upToFirstOccurrenceOf (" ", false, false));
-    for (const auto* library : { "libc6", "libstdc++6", "libfreetype6", "libx11-6", "libflac12", "libvorbisenc2", "libvorbisfile3" })
-        EXPECT_TRUE (names.contains (library)) << library << " missing from: " << field ("Depends");
+    // draws with, and the codec libraries the renderer reads and writes with. The X libraries
+    // the framework opens at run time: those without which no window opens are required, those
+    // it only uses when present are recommended, so the package installs where they are missing.
+    const auto names = [] (const juce::String& fieldName)
+    {
+        juce::StringArray result;
+        for (const auto& d : juce::StringArray::fromTokens (field (fieldName), ",", ""))
+            result.add (d.trim().upToFirstOccurrenceOf (" ", false, false));
+        return result;
+    };
+    const auto depends = names ("Depends"), recommends = names ("Recommends");
+    for (const auto* library : { "libc6", "libstdc++6", "libfreetype6", "libx11-6", "libxext6", "libflac12",
+                                 "libvorbisenc2", "libvorbisfile3" })
+        EXPECT_TRUE (depends.contains (library)) << library << " missing from Depends: " << field ("Depends");
+    for (const auto* library : { "libxcursor1", "libxinerama1", "libxrandr2", "libxss1" })
+    {
+        EXPECT_TRUE (recommends.contains (library)) << library << " missing from Recommends: " << field ("Recommends");
+        EXPECT_FALSE (depends.contains (library)) << library << " in Depends: " << field ("Depends");
+    }
 }
 
 TEST (DebianPackage, HoldsTheInstallTreeUnderUsrOwnedByRoot)
@@ -77,11 +89,14 @@ TEST (DebianPackage, HoldsTheInstallTreeUnderUsrOwnedByRoot)
 TEST (DebianPackage, LintianReportsNoErrorsAndOnlyAcceptedWarnings)
 {
     // Warnings we accept are overridden, each with its reason, in packaging/linux/lintian-overrides.
-    const auto result = run ({ "lintian", "--fail-on", "error,warning", "--display-level", ">=warning",
+    // Its notes (I:) are shown too: the binaries carry Debian's hardening, so no hardening-*
+    // tag may appear among them.
+    const auto result = run ({ "lintian", "--fail-on", "error,warning", "--display-level", ">=info",
                                packageFile().getFullPathName() });
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_FALSE (result.output.contains ("E: ")) << result.output;
     EXPECT_FALSE (result.output.contains ("W: ")) << result.output;
+    EXPECT_FALSE (result.output.contains (" hardening-")) << result.output;
 }
 
 TEST (DebianPackage, UnpackedPluginsLoadAndItsRendererFindsThem)

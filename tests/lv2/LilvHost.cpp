@@ -267,10 +267,10 @@ void Instance::sendPatchGet (const std::string& propertyUri)
     lv2_atom_forge_pop (&forge, &frame);
 }
 
-void Instance::sendPosition (double beat, float beatsPerMinute, bool rolling)
+void Instance::sendPosition (double beat, float beatsPerMinute, bool rolling, int atFrame)
 {
     LV2_Atom_Forge_Frame frame;
-    lv2_atom_forge_frame_time (&forge, 0);
+    lv2_atom_forge_frame_time (&forge, atFrame);
     lv2_atom_forge_object (&forge, &frame, 0, ids.timePosition);
     lv2_atom_forge_key (&forge, ids.timeBeat);
     lv2_atom_forge_double (&forge, beat);

@@ -91,7 +91,8 @@ public:
     // Messages for the next run, at its first frame.
     void sendPatchSet (const std::string& propertyUri, float value);
     void sendPatchGet (const std::string& propertyUri = {});
-    void sendPosition (double beat, float beatsPerMinute, bool rolling);
+    // A position from `frame` on; messages go in the order of their frames.
+    void sendPosition (double beat, float beatsPerMinute, bool rolling, int frame = 0);
 
     // Runs n samples of stereo audio (n may exceed the announced block length; the buffers
     // hold 16 times it) and returns the patch:Set messages of that run.

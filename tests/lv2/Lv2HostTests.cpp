@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace sorvanta::lv2host;
@@ -186,14 +188,21 @@ TEST_F (Lv2Host, PatchSetChangesTheSound)
 
 // A host that runs more samples than the block length it announced gets the same audio as one
 // that keeps to it, tempo-synchronised modulation included, and the run never grows a buffer.
+// A looping host gives the jump back to the loop's start as a position at the frame where it
+// happens; the pieces follow it, as the blocks of a host that keeps to its word and ends a
+// block where the loop ends.
 TEST_F (Lv2Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
 {
     struct Case
     {
         const char* name;
         int hostBlock;
+        bool looping;
     };
-    const Case cases[] = { { "three times", 3 * announced }, { "three and a half times", 3 * announced + announced / 2 } };
+    const Case cases[] = { { "three times", 3 * announced, false },
+                           { "three and a half times", 3 * announced + announced / 2, false },
+                           { "three times, looping", 3 * announced, true },
+                           { "three and a half times, looping", 3 * announced + announced / 2, true } };
 
     for (const auto& c : cases)
     {
@@ -215,22 +224,41 @@ TEST_F (Lv2Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
 
         constexpr float bpm = 120.0f;
         const double startBeat = 5.25;
-        auto beatAt = [&] (int sample) { return startBeat + (double) sample / rate * bpm / 60.0; };
+        // The loop ends 6375 samples after the start, halfway through a piece, and then every
+        // 12375 samples: whole samples and binary fractions of a beat throughout.
+        const double loopStart = 5.0, loopEnd = 5.515625;
+        auto beatAt = [&] (int sample)
+        {
+            const double beat = startBeat + (double) sample / rate * bpm / 60.0;
+            return ! c.looping || beat < loopEnd ? beat : loopStart + std::fmod (beat - loopEnd, loopEnd - loopStart);
+        };
+        auto samplesToLoopEnd = [&] (int sample)
+        {
+            return c.looping ? (int) std::lround ((loopEnd - beatAt (sample)) * rate * 60.0 / bpm)
+                             : std::numeric_limits<int>::max();
+        };
 
+        int loopEnds = 0;
         for (int start = 0; start < total; start += c.hostBlock)
         {
             longHost.sendPosition (beatAt (start), bpm, true);
+            if (c.looping)
+                for (int at = start + samplesToLoopEnd (start); at < start + c.hostBlock; at += samplesToLoopEnd (at))
+                    longHost.sendPosition (loopStart, bpm, true, at - start);
             longHost.run (&input.left[(size_t) start], &input.right[(size_t) start], &longL[(size_t) start],
                           &longR[(size_t) start], c.hostBlock);
 
-            for (int piece = start; piece < start + c.hostBlock; piece += announced)
+            for (int piece = start, n = 0; piece < start + c.hostBlock; piece += n)
             {
-                const int n = std::min (announced, start + c.hostBlock - piece);
+                n = std::min ({ announced, start + c.hostBlock - piece, samplesToLoopEnd (piece) });
+                loopEnds += n == samplesToLoopEnd (piece) ? 1 : 0;
                 keptHost.sendPosition (beatAt (piece), bpm, true);
                 keptHost.run (&input.left[(size_t) piece], &input.right[(size_t) piece], &keptL[(size_t) piece],
                               &keptR[(size_t) piece], n);
             }
         }
+        if (c.looping)
+            ASSERT_GE (loopEnds, 2); // the case passes the loop's end more than once
 
         for (int i = 0; i < total; ++i)
         {

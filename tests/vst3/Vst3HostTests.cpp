@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace sorvanta::vst3host;
 
@@ -77,7 +79,9 @@ TEST_F (Vst3Host, ChoiceParametersAreListsWithTheirStepsAndTexts)
 
 // A host that sends more samples than it announced in setupProcessing must not corrupt memory
 // (the sanitizer build runs this) and gets the same audio as a host that keeps to its word,
-// tempo-synchronised modulation included.
+// tempo-synchronised modulation included. When the host loops, the pieces follow the loop as a
+// host keeping to its word does: it ends a block where the loop ends and starts the next from
+// the loop's start. Both hosts report the loop.
 TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
 {
     constexpr double rate = 48000.0;
@@ -85,13 +89,20 @@ TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
     // from such lengths is exact, so two hosts that cut the time differently agree.
     constexpr int announced = 750;
     constexpr double tempo = 120.0, startBeat = 5.25;
+    // The loop ends 6375 samples after the start, halfway through a piece, and then every
+    // 12375 samples: whole samples, and binary fractions of a beat, as above.
+    constexpr double loopStart = 5.0, loopEnd = 5.515625;
 
     struct Case
     {
         const char* name;
         int hostBlock;
+        bool looping;
     };
-    const Case cases[] = { { "three times", 3 * announced }, { "three and a half times", 3 * announced + announced / 2 } };
+    const Case cases[] = { { "three times", 3 * announced, false },
+                           { "three and a half times", 3 * announced + announced / 2, false },
+                           { "three times, looping", 3 * announced, true },
+                           { "three and a half times, looping", 3 * announced + announced / 2, true } };
 
     for (const auto& c : cases)
     {
@@ -107,20 +118,34 @@ TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
         ASSERT_TRUE (sync && speed && model && depth);
         const std::vector<std::pair<Vst::ParamID, double>> settings { { *sync, 1.0 }, { *speed, 0.875 }, { *model, 1.0 }, { *depth, 1.0 } };
 
+        // The position `sample` samples after the start of playback, with every pass through the loop.
+        auto beatAt = [&] (int sample)
+        {
+            const double beat = startBeat + (double) sample / rate * tempo / 60.0;
+            return ! c.looping || beat < loopEnd ? beat : loopStart + std::fmod (beat - loopEnd, loopEnd - loopStart);
+        };
+        auto samplesToLoopEnd = [&] (int sample)
+        {
+            return c.looping ? (int) std::lround ((loopEnd - beatAt (sample)) * rate * 60.0 / tempo)
+                             : std::numeric_limits<int>::max();
+        };
         auto contextAt = [&] (int sample)
         {
             Vst::ProcessContext context {};
             context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid
                             | Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid
-                            | Vst::ProcessContext::kTimeSigValid | Vst::ProcessContext::kContTimeValid;
+                            | Vst::ProcessContext::kTimeSigValid | Vst::ProcessContext::kContTimeValid
+                            | (c.looping ? Vst::ProcessContext::kCycleActive : 0);
             context.sampleRate = rate;
             context.tempo = tempo;
             context.timeSigNumerator = 4;
             context.timeSigDenominator = 4;
             context.projectTimeSamples = sample;
             context.continousTimeSamples = sample;
-            context.projectTimeMusic = startBeat + (double) sample / rate * tempo / 60.0;
+            context.projectTimeMusic = beatAt (sample);
             context.barPositionMusic = std::floor (context.projectTimeMusic / 4.0) * 4.0;
+            context.cycleStartMusic = loopStart;
+            context.cycleEndMusic = loopEnd;
             return context;
         };
 
@@ -134,6 +159,7 @@ TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
         }
         std::vector<float> longL ((size_t) total), longR ((size_t) total), keptL ((size_t) total), keptR ((size_t) total);
 
+        int loopEnds = 0;
         for (int start = 0; start < total; start += c.hostBlock)
         {
             const auto changes = start == 0 ? settings : std::vector<std::pair<Vst::ParamID, double>> {};
@@ -141,15 +167,18 @@ TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
             ASSERT_TRUE (longHost.process (&inL[(size_t) start], &inR[(size_t) start], &longL[(size_t) start],
                                            &longR[(size_t) start], c.hostBlock, changes, &context));
 
-            for (int piece = start; piece < start + c.hostBlock; piece += announced)
+            for (int piece = start, n = 0; piece < start + c.hostBlock; piece += n)
             {
-                const int n = std::min (announced, start + c.hostBlock - piece);
+                n = std::min ({ announced, start + c.hostBlock - piece, samplesToLoopEnd (piece) });
+                loopEnds += n == samplesToLoopEnd (piece) ? 1 : 0;
                 auto pieceContext = contextAt (piece);
                 ASSERT_TRUE (keptHost.process (&inL[(size_t) piece], &inR[(size_t) piece], &keptL[(size_t) piece],
                                                &keptR[(size_t) piece], n, piece == start ? changes : decltype (changes) {},
                                                &pieceContext));
             }
         }
+        if (c.looping)
+            ASSERT_GE (loopEnds, 2); // the case passes the loop's end more than once
 
         int differing = 0;
         for (int i = 0; i < total; ++i)

@@ -1,9 +1,9 @@
 #include "Renderer.h"
 
 #include "AudioFileTypes.h"
-#include "CompressedFileCheck.h"
 #include "DemoSignal.h"
 #include "ErrorStream.h"
+#include "InputFile.h"
 #include "ParameterSettings.h"
 #include "PluginLoader.h"
 
@@ -32,24 +32,6 @@ namespace
         }
     };
 
-    // WAV and AIFF store every sample at full size, so their header's length can be checked
-    // against the file: a damaged or cut-off file would otherwise render as a long stretch of
-    // silence (a header claiming 4 GB of audio in a small file wrote gigabytes of it).
-    juce::String checkAnnouncedLength (const juce::File& input, const juce::AudioFormatReader& reader)
-    {
-        const auto format = reader.getFormatName();
-        if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
-            return {};
-        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
-        if (bytesPerFrame <= 0)
-            return {};
-        const auto framesInFile = input.getSize() / bytesPerFrame; // an upper bound: the header uses some bytes
-        if (reader.lengthInSamples > framesInFile)
-            return "input file is truncated or damaged: its header announces " + juce::String (reader.lengthInSamples)
-                   + " samples, the file holds at most " + juce::String (framesInFile) + ": " + input.getFullPathName();
-        return {};
-    }
-
     juce::String openSource (const RenderOptions& o, Source& source)
     {
         if (o.demo)
@@ -61,29 +43,12 @@ namespace
             return {};
         }
 
-        if (! o.input.existsAsFile())
-            return "input file not found: " + o.input.getFullPathName();
-        if (o.input.getSize() == 0)
-            return "input file is empty: " + o.input.getFullPathName();
-
-        if (auto error = checkCompressedFile (o.input); error.isNotEmpty())
+        if (auto error = openInputFile (o.input, source.reader); error.isNotEmpty())
             return error;
-        source.reader = createAudioReader (o.input);
-        if (source.reader == nullptr)
-            return "cannot read " + o.input.getFullPathName() + " as audio (WAV, AIFF, FLAC, Ogg Vorbis or MP3 expected)";
-
         source.sampleRate = source.reader->sampleRate;
         source.channels = (int) source.reader->numChannels;
         source.length = source.reader->lengthInSamples;
-
-        if (! (source.sampleRate >= 8000.0 && source.sampleRate <= 768000.0))
-            return "unsupported sample rate " + juce::String (source.sampleRate) + " Hz in " + o.input.getFileName();
-        if (source.channels < 1 || source.channels > 2)
-            return "only mono and stereo files are supported; " + o.input.getFileName() + " has "
-                   + juce::String (source.channels) + " channels";
-        if (source.length <= 0)
-            return "input file has no audio: " + o.input.getFullPathName();
-        return checkAnnouncedLength (o.input, *source.reader);
+        return {};
     }
 
     juce::String checkOutputPath (const RenderOptions& o)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Every program and plug-in the package ships carries Debian's hardening, as hardening-check
+# (devscripts) reads it from the stripped binaries: PIE, stack protector, fortified libc
+# calls, read-only relocations, immediate binding.
+# Usage: hardening-check.sh UNPACKED_PACKAGE_ROOT
+set -euo pipefail
+root=$1
+binaries=()
+while IFS= read -r -d '' f; do
+  binaries+=("$f")
+done < <(find "$root/usr/bin" "$root/usr/lib" -type f \( -path '*/bin/*' -o -name '*.so' \) -print0 | sort -z)
+if [ ${#binaries[@]} -lt 5 ]; then
+  echo "expected the three programs and two plug-ins in $root, found: ${binaries[*]}" >&2
+  exit 1
+fi
+# A failed check makes the exit status non-zero. Control-flow protection (-fcf-protection) is
+# not among the flags Debian 12's dpkg-buildflags gives, so its packages go without it and so
+# do ours: that one check is left out.
+hardening-check --nocfprotection "${binaries[@]}"
