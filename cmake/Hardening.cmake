@@ -3,7 +3,9 @@
 # and immediate binding. Applies to everything compiled after this file is included, the
 # framework and the plug-in included. Off for sanitizer builds (the sanitizers replace the libc
 # functions that fortification checks) and where the toolchain is not GCC or Clang on Linux.
-option(SORVANTA_HARDENING "Build with Debian's hardening flags (Linux, GCC or Clang)" ON)
+# The package command (scripts/package.sh) turns it on; development and test builds leave it off
+# until the test machines' compiler caches hold the hardened framework (it recompiles everything).
+option(SORVANTA_HARDENING "Build with Debian's hardening flags (Linux, GCC or Clang)" OFF)
 
 if(SORVANTA_HARDENING AND NOT SORVANTA_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

@@ -6,7 +6,7 @@ trap 'status=$?; echo "package: failed (exit status $status) at line $LINENO: $B
 source "$(dirname "$0")/common.sh"
 
 ensure_dependencies
-configure_build
+configure_build -DSORVANTA_HARDENING=ON
 cmake --build "$build_dir" --target Sorvanta_All sorvanta-render sorvanta-snapshot sorvanta_desktop_files -j "$jobs"
 
 deb=$("$root/scripts/make-deb.sh" "$build_dir" "$root/out")

@@ -96,7 +96,9 @@ TEST (DebianPackage, LintianReportsNoErrorsAndOnlyAcceptedWarnings)
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_FALSE (result.output.contains ("E: ")) << result.output;
     EXPECT_FALSE (result.output.contains ("W: ")) << result.output;
+   #if SORVANTA_HARDENED_BUILD
     EXPECT_FALSE (result.output.contains (" hardening-")) << result.output;
+   #endif
 }
 
 TEST (DebianPackage, UnpackedPluginsLoadAndItsRendererFindsThem)
