@@ -187,7 +187,8 @@ TEST_F (Lv2Host, PatchSetChangesTheSound)
 }
 
 // A host that runs more samples than the block length it announced gets the same audio as one
-// that keeps to it, tempo-synchronised modulation included, and the run never grows a buffer.
+// that keeps to it, tempo-synchronised modulation included (that such runs take no memory from
+// the heap is counted in tests/realtime, Lv2PortAllocation).
 // A looping host gives the jump back to the loop's start as a position at the frame where it
 // happens; the pieces follow it, as the blocks of a host that keeps to its word and ends a
 // block where the loop ends.
