@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace
 {
@@ -36,7 +35,7 @@ const juce::File& scratchFolder()
     if (scratch == nullptr)
     {
         scratch = new juce::File (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("sorvanta-audio-fuzz-" + juce::String ((int) getpid())));
+                                      .getNonexistentChildFile ("sorvanta-audio-fuzz", {}, false));
         scratch->createDirectory();
         std::atexit (+[] { scratch->deleteRecursively(); });
     }
