@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checking builds, each in a build folder of its own:
 #   build-asan: the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   build-tsan: the concurrency tests under ThreadSanitizer.
-# Usage: scripts/sanitize.sh [asan|tsan]...   (default: both)
+#   build-tsan: the concurrency tests under ThreadSanitizer;
+#   build-asan-dsp: the framework-free signal path (engine and driver) and all its tests under
+#     AddressSanitizer and UndefinedBehaviorSanitizer, a few minutes even with no compiler cache.
+# Usage: scripts/sanitize.sh [asan|tsan|dsp]...   (default: asan and tsan)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -26,6 +28,14 @@ for kind in "${kinds[@]}"; do
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs"
       ;;
+    dsp)
+      dir="$root/build-asan-dsp"
+      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_DSP_ONLY=ON \
+        -DSORVANTA_SANITIZE=address,undefined -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
+      cmake --build "$dir" -j "$jobs"
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+      ;;
     tsan)
       dir="$root/build-tsan"
       cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_SANITIZE=thread \
@@ -35,7 +45,7 @@ for kind in "${kinds[@]}"; do
         "$dir/tests/concurrency/sorvanta_concurrency_tests"
       ;;
     *)
-      echo "sanitize: unknown kind '$kind' (asan or tsan)" >&2
+      echo "sanitize: unknown kind '$kind' (asan, tsan or dsp)" >&2
       exit 2
       ;;
   esac
