@@ -35,6 +35,11 @@ ensure_cross_googletest() {
 }
 
 # The Wine prefix, made once and waited for: parallel first starts in a new prefix can race.
+# Then one wineserver kept running for the whole check: by default each program's server lingers
+# a few seconds and exits, and a program started while it shuts down loses its connection
+# ("wine client error: recvmsg: Connection reset by peer"), which fails a run that passed.
+# The server and Wine's services are stopped when the check ends.
+wine_server_started=0
 ensure_wine_prefix() {
   if [ ! -f "$SORVANTA_WINEPREFIX/system.reg" ]; then
     mkdir -p "$SORVANTA_WINEPREFIX"
@@ -43,17 +48,35 @@ ensure_wine_prefix() {
   fi
   WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -w || true
   [ -f "$SORVANTA_WINEPREFIX/system.reg" ] || { echo "cross-check: could not make the Wine prefix" >&2; exit 1; }
+  if [ "$wine_server_started" = 0 ]; then
+    WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
+    wine_server_started=1
+    trap 'WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+    # Wine's own services start with the first program and live as long as the server; started
+    # here, they hold no test's output pipe open.
+    WINEPREFIX=$SORVANTA_WINEPREFIX WINEDEBUG=-all /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+  fi
 }
 
 # Runs each test program once under Wine (ctest would start Wine once per test, seconds each).
+# A run that Wine itself broke (its client lost the server) is run once more; a test failure is not.
 run_under_wine() {
-  local dir=$1 target exe
+  local dir=$1 target exe log rc
+  log=$(mktemp)
   for target in "${test_targets[@]}"; do
     exe=$(find "$dir/tests" -name "$target.exe" -print -quit)
     [ -n "$exe" ] || { echo "cross-check: $target.exe was not built" >&2; exit 1; }
-    echo "cross-check: $target.exe under Wine"
-    "$root/scripts/wine-run.sh" "$exe" --gtest_brief=1
+    for attempt in 1 2; do
+      echo "cross-check: $target.exe under Wine"
+      rc=0
+      "$root/scripts/wine-run.sh" "$exe" --gtest_brief=1 2>&1 | tee "$log" || rc=$?
+      [ "$rc" != 0 ] && [ "$attempt" = 1 ] && grep -q '^wine client error' "$log" && ! grep -q '^\[==========\]' "$log" \
+        && { echo "cross-check: Wine lost its server; running $target.exe again"; continue; }
+      [ "$rc" = 0 ] || { rm -f "$log"; exit "$rc"; }
+      break
+    done
   done
+  rm -f "$log"
 }
 
 for kind in "${kinds[@]}"; do
