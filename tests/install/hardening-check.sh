@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every program and plug-in the package ships carries Debian's hardening, as hardening-check
 # (devscripts) reads it from the stripped binaries: PIE, stack protector, fortified libc
-# calls, read-only relocations, immediate binding.
+# calls, read-only relocations, immediate binding, control-flow protection.
 # Usage: hardening-check.sh UNPACKED_PACKAGE_ROOT
 set -euo pipefail
 root=$1
@@ -13,7 +13,5 @@ if [ ${#binaries[@]} -lt 5 ]; then
   echo "expected the three programs and two plug-ins in $root, found: ${binaries[*]}" >&2
   exit 1
 fi
-# A failed check makes the exit status non-zero. Control-flow protection (-fcf-protection) is
-# not among the flags Debian 12's dpkg-buildflags gives, so its packages go without it and so
-# do ours: that one check is left out.
-hardening-check --nocfprotection "${binaries[@]}"
+# A failed check makes the exit status non-zero.
+hardening-check "${binaries[@]}"
