@@ -43,6 +43,11 @@ float textToSpeed (const juce::String& text, bool synced)
     return (float) juce::jlimit (0.0, 1.0, v);
 }
 
+bool isAddedAfterFirstRelease (const juce::String& parameterID) noexcept
+{
+    return parameterID == ParamID::mix;
+}
+
 float defaultSpeedValue() noexcept
 {
     return (float) juce::jlimit (0.0, 1.0, std::log (2.8) / std::log (8.0));

@@ -19,14 +19,21 @@ namespace ParamID
     inline constexpr const char* speed = "Speed";
     inline constexpr const char* sync = "Sync";
     inline constexpr const char* vintage = "Vintage";
+    inline constexpr const char* mix = "Mix";
 }
 
 inline constexpr int parameterVersionHint = 1;
+// A parameter added after the first release carries a higher version hint.
+inline constexpr int mixVersionHint = 2;
+
+// Parameters that states saved by the first release do not hold.
+bool isAddedAfterFirstRelease (const juce::String& parameterID) noexcept;
 
 // Captions of the four models, in choice order; filled when the module loads.
 extern const juce::StringArray modelLabels;
 
-// Text conversions of Depth and Speed as hosts and the editor show them.
+// Text conversions of Depth (and Mix, shown the same way) and Speed as hosts and the editor
+// show them.
 juce::String depthToText (float value);
 float textToDepth (const juce::String& text);
 juce::String speedToText (float value, bool synced);

@@ -19,6 +19,8 @@ SorvantaProcessor::SorvantaProcessor()
     raw.speed = parameters.getRawParameterValue (ParamID::speed);
     raw.sync = syncParameterValue;
     raw.vintage = parameters.getRawParameterValue (ParamID::vintage);
+    raw.voice = parameters.getRawParameterValue (ParamID::voice);
+    raw.mix = parameters.getRawParameterValue (ParamID::mix);
     driver.bindParameters (raw);
 }
 
@@ -36,6 +38,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvantaProcessor::createPar
                                .withStringFromValueFunction ([this] (float v, int) { return speedToText (v, isSynced()); })
                                .withValueFromStringFunction ([this] (const String& t) { return textToSpeed (t, isSynced()); });
 
+    auto mixAttributes = AudioParameterFloatAttributes()
+                             .withLabel ("%")
+                             .withStringFromValueFunction ([] (float v, int) { return depthToText (v); })
+                             .withValueFromStringFunction ([] (const String& t) { return textToDepth (t); });
+
     const NormalisableRange<float> unitRange (0.0f, 1.0f, 0.0f, 1.0f, false);
 
     AudioProcessorValueTreeState::ParameterLayout layout;
@@ -49,6 +56,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvantaProcessor::createPar
                                                        unitRange, defaultSpeedValue(), speedAttributes));
     layout.add (std::make_unique<AudioParameterBool> (ParameterID { ParamID::sync, parameterVersionHint }, "SYNC", false));
     layout.add (std::make_unique<AudioParameterBool> (ParameterID { ParamID::vintage, parameterVersionHint }, "VINTAGE", false));
+    // Added after the first release: appended, so hosts keep every earlier parameter's index.
+    layout.add (std::make_unique<AudioParameterFloat> (ParameterID { ParamID::mix, mixVersionHint }, "MIX", unitRange,
+                                                       1.0f, mixAttributes));
     return layout;
 }
 
@@ -162,13 +172,19 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
         setEditorSize (width, height);
 
     // A parameter the state does not mention keeps its current value (the tree would otherwise
-    // hand it its default when it adds the missing child).
+    // hand it its default when it adds the missing child), except one added after the first
+    // release: a state without it was saved before it existed, and plays as it did then, with
+    // the parameter at its default.
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (! tree->getChildWithProperty ("id", ranged->getParameterID()).isValid())
-                tree->appendChild (juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() },
-                                                               { "value", ranged->convertFrom0to1 (ranged->getValue()) } }),
+            {
+                const float value = isAddedAfterFirstRelease (ranged->getParameterID())
+                                        ? ranged->convertFrom0to1 (ranged->getDefaultValue())
+                                        : ranged->convertFrom0to1 (ranged->getValue());
+                tree->appendChild (juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() }, { "value", value } }),
                                    nullptr);
+            }
 
     parameters.replaceState (*tree);
 }

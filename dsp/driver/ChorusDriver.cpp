@@ -7,6 +7,7 @@
 #include "dsp/FractionalDelay.h"
 #include "dsp/driver/DenormalGuard.h"
 #include "dsp/driver/Modulation.h"
+#include "dsp/driver/Voicings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,20 +37,14 @@ namespace
             data[i] = isNonFinite (data[i]) ? 0.0f : data[i];
     }
 
-    // The voice the engine takes for a model: the second reading of the Model choice.
-    inline int voiceRequestFromModel (float modelValue) noexcept
-    {
-        const int v = std::clamp ((int) modelValue, 0, 3);
-        return v == 3 ? 3 : (v == 0 ? 1 : 0);
-    }
-
-    // The engine's output crossfaded with the dry signal: for a model switch, then for on/off.
-    void mixRun (const float* fadeShapes, const float* onShapes, float gain, const float* wet, const float* dry,
+    // The engine's output crossfaded with the dry signal: by its share (a model switch's fade and
+    // MIX), then for on/off.
+    void mixRun (const float* engineShares, const float* onShapes, float gain, const float* wet, const float* dry,
                  float* out, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
-            const float mix = gain * fadeShapes[i] * wet[i] + (1.0f - fadeShapes[i]) * dry[i];
+            const float mix = gain * engineShares[i] * wet[i] + (1.0f - engineShares[i]) * dry[i];
             out[i] = (1.0f - onShapes[i]) * dry[i] + onShapes[i] * mix;
         }
     }
@@ -174,10 +169,11 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
     const int m = std::clamp ((int) modelValue, 0, 3);
     const bool vintage = raw.vintage->load (std::memory_order_relaxed) > 0.5f;
     const float onTarget = (! bypassActive && raw.on->load (std::memory_order_relaxed) > 0.5f) ? 1.0f : 0.0f;
-    const int w = voiceRequestFromModel (raw.model->load (std::memory_order_relaxed));
+    const int w = engineVoiceFor (m, voiceChoice());
 
     speedSmoothed.setTargetValue (raw.speed->load (std::memory_order_relaxed));
     depthSmoothed.setTargetValue (raw.depth->load (std::memory_order_relaxed));
+    mixSmoothed.setTargetValue (mixValue());
 
     double syncRate = -1.0;
     if (raw.sync->load (std::memory_order_relaxed) > 0.5f)
@@ -222,7 +218,7 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         }
 
         if (settled && onLevel == onTarget && ! speedSmoothed.isSmoothing() && ! depthSmoothed.isSmoothing()
-            && lfoOffsetA == 0.0 && lfoOffsetB == 0.0)
+            && ! mixSmoothed.isSmoothing() && lfoOffsetA == 0.0 && lfoOffsetB == 0.0)
         {
             // Every control has arrived and nothing in this sub-block can move one again.
             lfoRate = queueSteadySamples (i, n, syncRate);
@@ -230,7 +226,7 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         }
 
         onLevel += std::clamp (onTarget - onLevel, -onStep, onStep);
-        const float fadeShape = smoothstep (switchFade);
+        const float engineShare = smoothstep (switchFade) * mixSmoothed.getNextValue();
         const float onShape = smoothstep (onLevel);
 
         const float speed = speedSmoothed.getNextValue();
@@ -247,7 +243,7 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         if (gliding)
             decayLfoOffsets();
         feed.depth[k] = depth;
-        feed.fadeShape[k] = fadeShape;
+        feed.engineShare[k] = engineShare;
         feed.onShape[k] = onShape;
         if (feed.count == EngineFeed::capacity)
             renderPendingSamples();
@@ -267,7 +263,7 @@ double ChorusDriver::queueSteadySamples (int from, int n, double syncRate) noexc
     // What the general loop computes for these samples, with its constants taken once: the
     // levels and shapes stay where they are, the smoothers give their targets, and the rate and
     // so the phase step stay the same.
-    const float fadeShape = smoothstep (switchFade);
+    const float engineShare = smoothstep (switchFade) * mixSmoothed.getTargetValue();
     const float onShape = smoothstep (onLevel);
     const float depth = depthSmoothed.getTargetValue();
     const double rate = advanceLfoPhase ((double) speedSmoothed.getTargetValue(), syncRate);
@@ -287,7 +283,7 @@ double ChorusDriver::queueSteadySamples (int from, int n, double syncRate) noexc
         feed.lfoOffsetA[k] = 0.0;
         feed.lfoOffsetB[k] = 0.0;
         feed.depth[k] = depth;
-        feed.fadeShape[k] = fadeShape;
+        feed.engineShare[k] = engineShare;
         feed.onShape[k] = onShape;
         if (feed.count == EngineFeed::capacity)
         {
@@ -359,8 +355,8 @@ void ChorusDriver::renderPendingSamples() noexcept
         // infinite or NaN.
         const int from = done;
         done = n;
-        mixRun (feed.fadeShape.data() + from, feed.onShape.data() + from, gain, wetL + from, inL + from, outL + from, n - from);
-        mixRun (feed.fadeShape.data() + from, feed.onShape.data() + from, gain, wetR + from, inR + from, outR + from, n - from);
+        mixRun (feed.engineShare.data() + from, feed.onShape.data() + from, gain, wetL + from, inL + from, outL + from, n - from);
+        mixRun (feed.engineShare.data() + from, feed.onShape.data() + from, gain, wetR + from, inR + from, outR + from, n - from);
         int nonFinite = 0;
         for (int i = from; i < n; ++i)
             nonFinite |= (int) isNonFinite (outL[i]) | (int) isNonFinite (outR[i]);
@@ -467,8 +463,23 @@ void ChorusDriver::prepare (double newSampleRate, int maxBlock)
 
     speedSmoothed.reset (sampleRate, 0.05);
     depthSmoothed.reset (sampleRate, 0.05);
+    mixSmoothed.reset (sampleRate, 0.05);
     speedSmoothed.setCurrentAndTargetValue (raw.speed->load());
     depthSmoothed.setCurrentAndTargetValue (raw.depth->load());
+    mixSmoothed.setCurrentAndTargetValue (mixValue());
+}
+
+int ChorusDriver::voiceChoice() const noexcept
+{
+    return raw.voice != nullptr ? (int) raw.voice->load (std::memory_order_relaxed) : 0;
+}
+
+float ChorusDriver::mixValue() const noexcept
+{
+    if (raw.mix == nullptr)
+        return 1.0f;
+    const float value = raw.mix->load (std::memory_order_relaxed);
+    return value >= 0.0f ? std::min (value, 1.0f) : (value < 0.0f ? 0.0f : 1.0f); // NaN: fully wet
 }
 
 } // namespace sorvanta

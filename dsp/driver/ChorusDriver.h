@@ -18,7 +18,8 @@
 namespace sorvanta {
 
 // Where the driver reads each parameter's raw value (its own range: switches 0/1, choices their
-// index, Depth and Speed 0..1). The values may change on any thread at any time.
+// index, Depth, Speed and Mix 0..1). The values may change on any thread at any time. Voice and
+// Mix may be left unbound: the first voicing and a fully wet mix, as before either existed.
 struct DriverParameters
 {
     const std::atomic<float>* on = nullptr;
@@ -27,6 +28,8 @@ struct DriverParameters
     const std::atomic<float>* speed = nullptr;
     const std::atomic<float>* sync = nullptr;
     const std::atomic<float>* vintage = nullptr;
+    const std::atomic<float>* voice = nullptr;
+    const std::atomic<float>* mix = nullptr;
 };
 
 // The driver's stereo scratch output, sized at prepare.
@@ -91,6 +94,8 @@ private:
     // Queues samples from..n-1 once every control is settled; returns the LFO rate.
     double queueSteadySamples(int from, int n, double syncRate) noexcept;
     void raisePeakLevel(const float* const* channels, int numChannels, int n) noexcept;
+    int voiceChoice() const noexcept; // VOICE's choice index, 0 when unbound
+    float mixValue() const noexcept;  // MIX in 0..1, 1 when unbound
 
     // Oscillator. The phase advances in the control loop; the waveform and the delay laws run
     // over each run of pending samples (computePendingDelays).
@@ -114,6 +119,7 @@ private:
     float onStep = 0.01f;
     LinearSmoother speedSmoothed{0.0f};
     LinearSmoother depthSmoothed{0.0f};
+    LinearSmoother mixSmoothed{1.0f};
     bool syncLocked = false;
     bool bypassActive = false;
     std::atomic<bool> resetPending{false};
@@ -145,7 +151,8 @@ private:
         std::array<double, capacity> lfoPhase{}, lfoOffsetA{}, lfoOffsetB{};
         std::array<float, capacity> depth{};
         std::array<double, capacity> delayA{}, delayB{}; // in samples, from the four above
-        std::array<float, capacity> fadeShape{}, onShape{};
+        // The engine's share of the mix (switch fade times MIX) and the on/off ramp's share.
+        std::array<float, capacity> engineShare{}, onShape{};
         std::array<float, capacity> wetLeft{}, wetRight{};
     };
     EngineFeed feed;

@@ -22,8 +22,10 @@ struct DriverControls
     std::atomic<float> speed { 0.49514228f };
     std::atomic<float> sync { 0.0f };
     std::atomic<float> vintage { 0.0f };
+    std::atomic<float> voice { 0.0f };
+    std::atomic<float> mix { 1.0f };
 
-    DriverParameters pointers() const { return { &on, &model, &depth, &speed, &sync, &vintage }; }
+    DriverParameters pointers() const { return { &on, &model, &depth, &speed, &sync, &vintage, &voice, &mix }; }
 };
 
 // A play head whose answers the test sets directly.

@@ -1,0 +1,54 @@
+#pragma once
+
+// The voicings a musician can pick with VOICE, per model. The engine and the delay laws know
+// more voices than the first choice reaches: J60 a shallow sweep beside its deep one, DIMD four
+// combinations of sweep width, centre delay and stereo matrix. The first choice is each model's
+// classic sound (the one every project saved before VOICE did anything plays); the others follow
+// from the closest to it to the furthest. A model with fewer voicings than choices gives the
+// extra choices its last voicing.
+
+#include "dsp/ModelCircuits.h" // numModels
+
+#include <algorithm>
+#include <array>
+
+namespace sorvanta
+{
+inline constexpr int numVoiceChoices = 4;
+
+struct ModelVoicings
+{
+    int count = 1;                                 // distinct voicings the model has
+    std::array<int, numVoiceChoices> engineVoice{}; // engine voice for each choice, index 0..3
+};
+
+inline constexpr std::array<ModelVoicings, numModels> voicingsForModel {{
+    // J60: the deep sweep, then the shallow one (engine voice 0 sounds exactly like voice 1).
+    { 2, { 1, 2, 2, 2 } },
+    // CEX and CLONE: one voicing.
+    { 1, { 0, 0, 0, 0 } },
+    { 1, { 0, 0, 0, 0 } },
+    // DIMD: the classic one; the same sweep through the other stereo matrix; the wider sweep;
+    // the wider sweep around a longer centre delay.
+    { 4, { 3, 2, 1, 0 } },
+}};
+
+inline int voicingCount (int model) noexcept
+{
+    return voicingsForModel[(size_t) std::clamp (model, 0, numModels - 1)].count;
+}
+
+// The engine voice for a model and a VOICE choice index (0 = "1"); out-of-range values clamp.
+inline int engineVoiceFor (int model, int voiceChoice) noexcept
+{
+    const auto& voicings = voicingsForModel[(size_t) std::clamp (model, 0, numModels - 1)];
+    return voicings.engineVoice[(size_t) std::clamp (voiceChoice, 0, numVoiceChoices - 1)];
+}
+
+// The VOICE choice a model actually plays for a choice index: the nearest voicing it has.
+inline int effectiveVoiceChoice (int model, int voiceChoice) noexcept
+{
+    return std::clamp (voiceChoice, 0, voicingCount (model) - 1);
+}
+
+} // namespace sorvanta
