@@ -62,6 +62,26 @@ EditorLayout computeEditorLayout (int W, int H, juce::Rectangle<int> logoBounds)
     l.valueBoxWidth = trunc (0.85 * l.cell);
     l.valueBoxHeight = trunc (0.4 * l.cell);
 
+    // Round voice buttons as high as the text buttons, centred under the depth knob.
+    const int stripY = l.vintageButton.getY();
+    const int voiceSize = l.margin;
+    const int voiceGap = trunc (0.3 * voiceSize);
+    const int voiceGroup = 4 * voiceSize + 3 * voiceGap;
+    const int voiceX = l.depthKnob.getCentreX() - voiceGroup / 2;
+    for (int i = 0; i < 4; ++i)
+        l.voiceButtons[(size_t) i] = { voiceX + i * (voiceSize + voiceGap), stripY, voiceSize, voiceSize };
+    const int voiceCaptionWidth = trunc (0.05 * W);
+    l.voiceCaption = { voiceX - voiceGap - voiceCaptionWidth, stripY, voiceCaptionWidth, voiceSize };
+
+    // The mix slider and its value box, centred with their caption under the speed knob.
+    const int mixCaptionWidth = trunc (0.035 * W);
+    const int mixTrack = trunc (1.2 * l.cell);
+    l.mixValueBoxWidth = trunc (0.6 * l.cell);
+    const int mixGroup = mixCaptionWidth + voiceGap + mixTrack + l.mixValueBoxWidth;
+    const int mixX = l.speedKnob.getCentreX() - mixGroup / 2;
+    l.mixCaption = { mixX, stripY, mixCaptionWidth, l.margin };
+    l.mixSlider = { mixX + mixCaptionWidth + voiceGap, stripY, mixTrack + l.mixValueBoxWidth, l.margin };
+
     // Without a visible logo the version text stands where a zero-wide logo would end.
     l.logoScale = logoScale (l.powerButton.getHeight(), logoBounds);
     l.versionLabel = { l.frameLeft() + juce::roundToInt ((float) logoBounds.getWidth() * l.logoScale)

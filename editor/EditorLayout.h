@@ -29,6 +29,13 @@ struct EditorLayout
     juce::Rectangle<int> vintageButton;
     int valueBoxWidth = 0, valueBoxHeight = 0;
 
+    // The strip below the panel, beside VINTAGE: the voice buttons under the depth knob, the
+    // mix slider (its value box at its right end) under the speed knob, each after its caption.
+    juce::Rectangle<int> voiceCaption;
+    std::array<juce::Rectangle<int>, 4> voiceButtons;
+    juce::Rectangle<int> mixCaption, mixSlider;
+    int mixValueBoxWidth = 0;
+
     float logoScale = 0.0f; // see logoScale()
     juce::Rectangle<int> versionLabel;
 

@@ -10,7 +10,8 @@ namespace sorvanta
 // (menus, alert windows, tooltips) matches the window.
 //
 // Component properties it reads: "wideButton" (text buttons more than twice as wide as high
-// get a pill background) and "largeImage" (such a button uses the filled pill pictures).
+// get a pill background), "largeImage" (such a button uses the filled pill pictures) and
+// "roundButton" (a text button on the power switch's round face).
 class Look final : public juce::LookAndFeel_V4
 {
 public:
@@ -36,6 +37,8 @@ public:
 
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
                            float startAngle, float endAngle, juce::Slider& slider) override;
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
 
     // Mouse over or dragging it, and enabled: the state in which controls light up.

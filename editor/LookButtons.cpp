@@ -10,6 +10,14 @@ void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const int W = button.getWidth(), H = button.getHeight();
+    if ((bool) button.getProperties().getWithDefault ("roundButton", false))
+    {
+        // A small round face, the power switch's, lit when chosen.
+        const auto& face = button.getToggleState() ? roundButtonOn : roundButtonOff;
+        if (face.isValid())
+            g.drawImage (face, 0, 0, W, H, 0, 0, face.getWidth(), face.getHeight());
+        return;
+    }
     if (! (bool) button.getProperties().getWithDefault ("wideButton", false) || W <= 2 * H)
         return;
 

@@ -50,4 +50,46 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     }
 }
 
+void Look::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                             float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    if (style != juce::Slider::LinearHorizontal)
+    {
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+
+    const bool active = isActive (slider);
+    const float h = (float) height;
+    const float thumb = 0.62f * h;
+    const float left = (float) x + 0.5f * thumb, right = (float) (x + width) - 0.5f * thumb;
+    const float cy = (float) y + 0.5f * h;
+
+    // A recessed groove, lit from its start up to the value.
+    const float groove = std::max (2.0f, 0.16f * h);
+    const juce::Rectangle<float> track (left, cy - 0.5f * groove, std::max (0.0f, right - left), groove);
+    g.setColour (juce::Colour (0x66121213));
+    g.fillRoundedRectangle (track.expanded (1.0f), 0.5f * groove + 1.0f);
+    g.setColour (juce::Colour (active ? 0xFF96CDFF : 0xFF7DA9D2));
+    g.fillRoundedRectangle (track.withRight (juce::jlimit (left, right, sliderPos)), 0.5f * groove);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const juce::Rectangle<float> face (juce::jlimit (left, right, sliderPos) - 0.5f * thumb, cy - 0.5f * thumb, thumb, thumb);
+    if (roundButtonOff.isValid())
+        g.drawImage (active ? roundButtonOn : roundButtonOff, face, juce::RectanglePlacement::stretchToFit);
+
+    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (active ? 0xFF7DA9D2 : 0xFF969798));
+    if (slider.getTextBoxPosition() == juce::Slider::TextBoxRight)
+    {
+        // The value box's frame, as under the knobs.
+        const float bw = (float) slider.getTextBoxWidth() - 4.0f;
+        const float bh = std::min ((float) slider.getTextBoxHeight(), 0.8f * h);
+        const juce::Rectangle<float> box ((float) slider.getWidth() - bw - 2.0f, cy - 0.5f * bh, bw, bh);
+        g.setColour (juce::Colour (active ? 0x3394C2ED : 0x4C000000));
+        g.drawRoundedRectangle (box.translated (1.0f, 1.0f), 0.2f * bh, 2.0f);
+        g.setColour (juce::Colour (0x66121213));
+        g.fillRoundedRectangle (box, 0.2f * bh);
+    }
+}
+
 } // namespace sorvanta

@@ -2,6 +2,8 @@
 
 #include "editor/Artwork.h"
 #include "editor/EditorLayout.h"
+#include "editor/TypedValues.h"
+#include "dsp/driver/Voicings.h"
 #include "processor/SorvantaProcessor.h"
 
 namespace sorvanta
@@ -40,6 +42,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     auto& parameters = processor.parameters;
     rawModel = parameters.getRawParameterValue (ParamID::model);
     rawSync = parameters.getRawParameterValue (ParamID::sync);
+    rawVoice = parameters.getRawParameterValue (ParamID::voice);
 
     setLookAndFeel (&look);
 
@@ -93,6 +96,39 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
         vintageAttachment = std::make_unique<ButtonAttachment> (parameters, ParamID::vintage, vintageButton);
     addAndMakeVisible (vintageButton);
 
+    // The voice buttons, like the model buttons, only show the choice; the poll lights them.
+    voiceLabel.setText ("VOICE", juce::dontSendNotification);
+    voiceLabel.setJustificationType (juce::Justification::centredRight);
+    addChildComponent (voiceLabel);
+    for (int i = 0; i < numVoiceChoices; ++i)
+    {
+        auto& button = voiceButtons[(size_t) i];
+        button.setButtonText (juce::String (i + 1));
+        button.getProperties().set ("roundButton", true);
+        button.onClick = [this, i]
+        {
+            if (rawVoice == nullptr || effectiveVoiceChoice (modelIndex (rawModel), (int) rawVoice->load()) == i)
+                return;
+            auto* voice = processor.parameters.getParameter (ParamID::voice);
+            voice->beginChangeGesture();
+            voice->setValueNotifyingHost (voice->convertTo0to1 ((float) i));
+            voice->endChangeGesture();
+        };
+        addChildComponent (button);
+    }
+
+    mixSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    mixSlider.setTextValueSuffix (" %");
+    mixSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, 15);
+    addAndMakeVisible (mixSlider);
+    mixLabel.setText ("MIX", juce::dontSendNotification);
+    mixLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (mixLabel);
+    if (parameters.getParameter (ParamID::mix) != nullptr)
+        mixAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::mix, mixSlider);
+    mixSlider.textFromValueFunction = [] (double value) { return depthToText ((float) value); };
+    mixSlider.updateText();
+
     setUpKnob (*this, speedSlider, speedLabel, " Hz", "SPEED");
     setUpKnob (*this, depthSlider, depthLabel, " %", "DEPTH");
 
@@ -103,7 +139,6 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
         depthAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::depth, depthSlider);
 
     depthSlider.textFromValueFunction = [] (double value) { return depthToText ((float) value); };
-    depthSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) textToDepth (text); };
     depthSlider.updateText();
 
     // Double-clicks on the speed knob toggle sync (see mouseDoubleClick).
@@ -112,6 +147,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     syncShown = isOn (rawSync);
     updateSpeedForSync();
 
+    setUpTyping();
     setUpAccess();
 
     addAndMakeVisible (screen);
@@ -146,7 +182,60 @@ void SorvantaEditor::timerCallback()
         shownModel = model;
         for (int i = 0; i < 4; ++i)
             modelButtons[(size_t) i].setToggleState (i == model, juce::dontSendNotification);
+        shownVoice = -1;
+        describeVoices (model);
     }
+    showVoices (model);
+
+    // A refused text flashes its box's outline. Colours change here, never while the box is
+    // still handing over its text: a new colour makes the slider rebuild its box.
+    if (refusedBox != nullptr)
+    {
+        const bool flashing = refusalTicks-- > 0;
+        refusedBox->setColour (juce::Slider::textBoxOutlineColourId,
+                               flashing ? juce::Colour (0xFFE06A5A) : juce::Colours::transparentBlack);
+        if (! flashing)
+            refusedBox = nullptr;
+    }
+}
+
+void SorvantaEditor::showVoices (int model)
+{
+    const int voice = rawVoice != nullptr ? effectiveVoiceChoice (model, (int) rawVoice->load (std::memory_order_relaxed)) : 0;
+    if (voice == shownVoice)
+        return;
+    shownVoice = voice;
+
+    const int count = voicingCount (model);
+    voiceLabel.setVisible (count > 1);
+    for (int i = 0; i < numVoiceChoices; ++i)
+    {
+        auto& button = voiceButtons[(size_t) i];
+        button.setVisible (count > 1 && i < count);
+        button.setToggleState (i == voice, juce::dontSendNotification);
+    }
+    focusRing.update();
+}
+
+void SorvantaEditor::setUpTyping()
+{
+    depthSlider.valueFromTextFunction = [this] (const juce::String& text) { return readTyped (depthSlider, typedPercent (text)); };
+    mixSlider.valueFromTextFunction = [this] (const juce::String& text) { return readTyped (mixSlider, typedPercent (text)); };
+    // Speed's reading follows Sync; it is set again whenever Sync changes (updateSpeedForSync).
+}
+
+double SorvantaEditor::readTyped (Knob& knob, std::optional<float> value)
+{
+    if (value)
+        return (double) *value;
+
+    // Refused: the knob keeps its value (so nothing reaches the host), the box shows the value
+    // again, and its outline flashes for half a second.
+    if (refusedBox != nullptr && refusedBox != &knob)
+        refusedBox->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    refusedBox = &knob;
+    refusalTicks = 10;
+    return knob.getValue();
 }
 
 void SorvantaEditor::updateSpeedForSync()
@@ -161,7 +250,7 @@ void SorvantaEditor::updateSpeedForSync()
         { return juce::jlimit (0, numSyncDivisions - 1, juce::roundToInt (16.0 * v)) / 16.0; };
         speedSlider.setNormalisableRange ({ 0.0, 1.0, identity, identity, detent });
         speedSlider.textFromValueFunction = [] (double value) { return speedToText ((float) value, true); };
-        speedSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) textToSpeed (text, true); };
+        speedSlider.valueFromTextFunction = [this] (const juce::String& text) { return readTyped (speedSlider, typedSpeed (text, true)); };
         speedSlider.setTextValueSuffix ({});
         speedLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF7DA9D2));
         speedLabel.setText ("SYNC SPEED", juce::dontSendNotification);
@@ -170,7 +259,7 @@ void SorvantaEditor::updateSpeedForSync()
     {
         speedSlider.setNormalisableRange ({ 0.0, 1.0 });
         speedSlider.textFromValueFunction = [] (double value) { return speedToText ((float) value, false); };
-        speedSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) textToSpeed (text, false); };
+        speedSlider.valueFromTextFunction = [this] (const juce::String& text) { return readTyped (speedSlider, typedSpeed (text, false)); };
         speedSlider.setTextValueSuffix (" Hz");
         speedLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFD2D3D3));
         speedLabel.setText ("SPEED", juce::dontSendNotification);

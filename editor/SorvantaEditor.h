@@ -10,14 +10,16 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace sorvanta
 {
 class SorvantaProcessor;
 
 // The plug-in window: logo and version, power switch, a framed panel with the four model
-// buttons on its top edge, the depth knob, the round screen and the speed knob, and the
-// VINTAGE switch below the panel.
+// buttons on its top edge, the depth knob, the round screen and the speed knob, and below the
+// panel the voice buttons (as many as the model has voicings, none for a model with one), the
+// VINTAGE switch and the MIX slider.
 //
 // It keeps a fixed 900 : 350 aspect ratio between 450 x 175 and 1800 x 700, lays everything
 // out in proportion to its width, and stores its size in the processor so that the project
@@ -25,10 +27,13 @@ class SorvantaProcessor;
 // buttons and the speed knob's tempo-division reading follow a 50 ms poll, so host automation
 // shows within one tick.
 //
-// Without a mouse: Tab walks power, the four models, depth, speed and vintage; Return or
-// Space presses a button or, on the speed knob, switches tempo sync; arrow and page keys turn
-// a knob. Every control has an accessible title, description and value (see
-// SorvantaEditorAccess.cpp).
+// The value boxes of depth, speed and mix take typed values (see TypedValues.h): a click, or
+// Tab onto the box, opens it for typing; Return sets the value, as one change gesture.
+//
+// Without a mouse: Tab walks power, the four models, depth and its box, speed and its box,
+// the voices, vintage, mix and its box; Return or Space presses a button or, on the speed
+// knob, switches tempo sync; arrow and page keys turn a knob or move the slider. Every
+// control has an accessible title, description and value (see SorvantaEditorAccess.cpp).
 class SorvantaEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -53,6 +58,13 @@ private:
     void setUpAccess();
     // Switches Sync as one gesture and shows the result at once.
     void toggleSync();
+    // Lights the voice buttons and shows as many as the model has voicings.
+    void showVoices (int model);
+    void describeVoices (int model);
+    int modelIndexShown() const noexcept { return shownModel < 0 ? 0 : shownModel; }
+    // The value boxes read typed text; text they cannot read is refused and flashes the box.
+    void setUpTyping();
+    double readTyped (Knob& knob, std::optional<float> value);
 
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -81,13 +93,22 @@ private:
     juce::Label depthLabel;
     std::unique_ptr<SliderAttachment> speedAttachment;
     std::unique_ptr<SliderAttachment> depthAttachment;
+    juce::Label voiceLabel;
+    std::array<AccessibleButton<juce::TextButton>, 4> voiceButtons;
+    Knob mixSlider;
+    juce::Label mixLabel;
+    std::unique_ptr<SliderAttachment> mixAttachment;
+    Knob* refusedBox = nullptr; // the value box that last refused a text, while it flashes
+    int refusalTicks = 0;
     juce::Component screenArea; // never shown: its bounds are where the screen goes
     FocusRing focusRing;
     SorvantaScreen screen;
     int shownModel = -1;
+    int shownVoice = -1;
 
     std::atomic<float>* rawModel = nullptr;
     std::atomic<float>* rawSync = nullptr;
+    std::atomic<float>* rawVoice = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvantaEditor)
 };

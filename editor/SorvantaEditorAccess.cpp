@@ -1,6 +1,8 @@
 // The editor without a mouse: focus order, keys, and what assistive technology reads.
 #include "editor/SorvantaEditor.h"
 
+#include "dsp/driver/Voicings.h"
+#include "editor/VoicingTexts.h"
 #include "processor/SorvantaProcessor.h"
 
 namespace sorvanta
@@ -45,6 +47,18 @@ void SorvantaEditor::setUpAccess()
     describe (vintageButton, "Vintage", "Switches the circuits between their standard and their vintage voicing.");
     vintageButton.valueText = textOf (parameters, ParamID::vintage);
 
+    // The voice buttons' descriptions follow the model (see describeVoices).
+    for (int i = 0; i < numVoiceChoices; ++i)
+        voiceButtons[(size_t) i].setTitle ("Voice " + juce::String (i + 1));
+    describeVoices (modelIndexShown());
+    voiceLabel.setAccessible (false);
+
+    describe (mixSlider, "Mix",
+              "How much of the chorus is heard against the untouched input, 0 to 100 %. "
+              "Arrow keys move it by 1 %, Page Up and Page Down by 10 %.");
+    mixSlider.setKeyboardSteps (0.01, 0.1);
+    mixLabel.setAccessible (false);
+
     describe (screen, "Display", "Lights for the selected model's voices, moving with the sweep and the input level.");
 
     // The captions repeat the knobs' titles.
@@ -65,7 +79,10 @@ void SorvantaEditor::setUpAccess()
         controls.emplace_back (&button, FocusRing::Shape::pill);
     controls.emplace_back (&depthSlider, FocusRing::Shape::knob);
     controls.emplace_back (&speedSlider, FocusRing::Shape::knob);
+    for (auto& button : voiceButtons)
+        controls.emplace_back (&button, FocusRing::Shape::round);
     controls.emplace_back (&vintageButton, FocusRing::Shape::pill);
+    controls.emplace_back (&mixSlider, FocusRing::Shape::pill);
     for (auto& [control, shape] : controls)
     {
         control->setExplicitFocusOrder (++order);
@@ -75,6 +92,16 @@ void SorvantaEditor::setUpAccess()
 
     addChildComponent (focusRing);
     addMouseListener (&focusRing, true);
+}
+
+void SorvantaEditor::describeVoices (int model)
+{
+    for (int i = 0; i < numVoiceChoices; ++i)
+    {
+        const auto text = voicingDescription (model, i);
+        voiceButtons[(size_t) i].setDescription (text);
+        voiceButtons[(size_t) i].setTooltip (text);
+    }
 }
 
 bool SorvantaEditor::keyPressed (const juce::KeyPress& key)

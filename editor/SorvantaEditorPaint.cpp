@@ -31,11 +31,18 @@ void SorvantaEditor::resized()
     screen.setBounds (screenArea.getBounds());
     vintageButton.setBounds (layout.vintageButton);
 
-    // From here on the value boxes only display; typing a value is not offered.
+    // The value boxes take typed values (see setUpTyping).
     for (auto* slider : { &speedSlider, &depthSlider })
-        slider->setTextBoxStyle (juce::Slider::TextBoxBelow, true, layout.valueBoxWidth, layout.valueBoxHeight);
+        slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, layout.valueBoxWidth, layout.valueBoxHeight);
 
-    for (auto* caption : { &speedLabel, &depthLabel })
+    for (size_t i = 0; i < voiceButtons.size(); ++i)
+        voiceButtons[i].setBounds (layout.voiceButtons[i]);
+    voiceLabel.setBounds (layout.voiceCaption);
+    mixLabel.setBounds (layout.mixCaption);
+    mixSlider.setBounds (layout.mixSlider);
+    mixSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, layout.mixValueBoxWidth, layout.mixSlider.getHeight());
+
+    for (auto* caption : { &speedLabel, &depthLabel, &voiceLabel, &mixLabel })
         caption->setFont (juce::Font (juce::FontOptions (w * 0.013f, juce::Font::bold)));
 
     // The screen composes its frames over what the editor paints behind it: render that once

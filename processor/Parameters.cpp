@@ -14,7 +14,12 @@ juce::String depthToText (float value)
 
 float textToDepth (const juce::String& text)
 {
-    return (float) text.getDoubleValue() * 0.01f;
+    return depthValueForPercent (text.getDoubleValue());
+}
+
+float depthValueForPercent (double percent)
+{
+    return (float) percent * 0.01f;
 }
 
 juce::String speedToText (float value, bool synced)
@@ -38,7 +43,11 @@ float textToSpeed (const juce::String& text, bool synced)
         return 0.5f;
     }
 
-    const double hz = text.getDoubleValue();
+    return speedValueForHz (text.getDoubleValue());
+}
+
+float speedValueForHz (double hz)
+{
     const double v = std::log (std::max (hz, 0.0001) * 4.0) / std::log (8.0);
     return (float) juce::jlimit (0.0, 1.0, v);
 }

@@ -39,6 +39,10 @@ float textToDepth (const juce::String& text);
 juce::String speedToText (float value, bool synced);
 float textToSpeed (const juce::String& text, bool synced);
 
+// The parameter values for a number read from a text: a percentage, a free-running rate.
+float depthValueForPercent (double percent);
+float speedValueForHz (double hz);
+
 // Default of Speed: the value that reads 0.70 Hz when free-running.
 float defaultSpeedValue() noexcept;
 

@@ -109,6 +109,22 @@ bool isWellFormedUtf8 (const char* text, int length) noexcept
     return true;
 }
 
+bool predatesVoicings (const juce::ValueTree& tree)
+{
+    return ! tree.getChildWithProperty ("id", "Mix").isValid();
+}
+
+void setParameterValue (juce::ValueTree& tree, const juce::String& parameterID, float value)
+{
+    auto child = tree.getChildWithProperty ("id", parameterID);
+    if (! child.isValid())
+    {
+        child = juce::ValueTree ("PARAM", { { "id", parameterID } });
+        tree.appendChild (child, nullptr);
+    }
+    child.setProperty ("value", value, nullptr);
+}
+
 bool isAcceptableEditorSize (int width, int height) noexcept
 {
     return width >= minEditorWidth && width <= maxEditorWidth

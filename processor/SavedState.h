@@ -26,6 +26,13 @@ namespace SavedState
     // surrogates or code points past U+10FFFF.
     bool isWellFormedUtf8 (const char* text, int length) noexcept;
 
+    // True for a state saved before VOICE reached the sound (and before MIX existed): it holds
+    // no MIX parameter.
+    bool predatesVoicings (const juce::ValueTree& tree);
+
+    // Sets the value a state holds for a parameter, adding the parameter when it is missing.
+    void setParameterValue (juce::ValueTree& tree, const juce::String& parameterID, float value);
+
     // True for an editor size that a restored state may impose.
     bool isAcceptableEditorSize (int width, int height) noexcept;
 }

@@ -171,6 +171,11 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (SavedState::isAcceptableEditorSize (width, height))
         setEditorSize (width, height);
 
+    // Before MIX existed, VOICE changed nothing: whatever such a state holds for it, the project
+    // played each model's classic voicing, and goes on doing so.
+    if (SavedState::predatesVoicings (*tree))
+        SavedState::setParameterValue (*tree, ParamID::voice, 0.0f);
+
     // A parameter the state does not mention keeps its current value (the tree would otherwise
     // hand it its default when it adds the missing child), except one added after the first
     // release: a state without it was saved before it existed, and plays as it did then, with

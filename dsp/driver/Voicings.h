@@ -3,9 +3,9 @@
 // The voicings a musician can pick with VOICE, per model. The engine and the delay laws know
 // more voices than the first choice reaches: J60 a shallow sweep beside its deep one, DIMD four
 // combinations of sweep width, centre delay and stereo matrix. The first choice is each model's
-// classic sound (the one every project saved before VOICE did anything plays); the others follow
-// from the closest to it to the furthest. A model with fewer voicings than choices gives the
-// extra choices its last voicing.
+// classic sound (the one every project saved before VOICE did anything plays); DIMD's others
+// follow by how far the delay sweeps, so each choice moves the pitch a little more than the one
+// before. A model with fewer voicings than choices gives the extra choices its last voicing.
 
 #include "dsp/ModelCircuits.h" // numModels
 
@@ -23,14 +23,16 @@ struct ModelVoicings
 };
 
 inline constexpr std::array<ModelVoicings, numModels> voicingsForModel {{
-    // J60: the deep sweep, then the shallow one (engine voice 0 sounds exactly like voice 1).
+    // J60: the deep sweep (1.7 to 5.4 ms at half depth), then the shallow one (3.3 to 3.7 ms);
+    // engine voice 0 sounds exactly like voice 1.
     { 2, { 1, 2, 2, 2 } },
     // CEX and CLONE: one voicing.
     { 1, { 0, 0, 0, 0 } },
     { 1, { 0, 0, 0, 0 } },
-    // DIMD: the classic one; the same sweep through the other stereo matrix; the wider sweep;
-    // the wider sweep around a longer centre delay.
-    { 4, { 3, 2, 1, 0 } },
+    // DIMD, at half depth: the classic one (6.0 to 9.0 ms); the same sweep through the other
+    // stereo matrix; a slightly wider sweep around a longer centre delay (8.5 to 11.7 ms); the
+    // widest sweep (5.1 to 9.8 ms).
+    { 4, { 3, 2, 0, 1 } },
 }};
 
 inline int voicingCount (int model) noexcept

@@ -123,7 +123,7 @@ namespace
     // fades back in. A change between choices that play the same voicing changes nothing.
     TEST (DriverVoicings, VoiceChangeSwitchesWithoutReset)
     {
-        const VoiceChange changes[] = { { 3, 0, 1, 2 }, { 3, 1, 3, 0 }, { 0, 0, 1, 2 }, { 0, 1, 3, 2 }, { 1, 0, 2, 0 } };
+        const VoiceChange changes[] = { { 3, 0, 1, 2 }, { 3, 1, 3, 1 }, { 0, 0, 1, 2 }, { 0, 1, 3, 2 }, { 1, 0, 2, 0 } };
         for (const auto& change : changes)
         {
             SCOPED_TRACE ("model " + std::to_string (change.model) + ": choice " + std::to_string (change.fromChoice + 1)

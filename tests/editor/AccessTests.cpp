@@ -98,6 +98,9 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
         { probe.speedSlider(), "Speed", Role::slider, hostText (ParamID::speed) + " Hz", false },
         { probe.vintageButton(), "Vintage", Role::toggleButton, hostText (ParamID::vintage), false },
         { probe.screen(), "Display", Role::image, "<none>", false },
+        { probe.mixSlider(), "Mix", Role::slider, hostText (ParamID::mix) + " %", false },
+        { probe.voiceButton (0), "Voice 1", Role::radioButton, "<none>", true },
+        { probe.voiceButton (3), "Voice 4", Role::radioButton, "<none>", false },
     };
     EXPECT_EQ (cases[0].value, "On");
     EXPECT_EQ (cases[5].value, "50 %");
@@ -140,7 +143,7 @@ TEST (Accessibility, CaptionsAndValueBoxesAreNotReadTwice)
     auto probe = open.probe();
     EXPECT_FALSE (probe.speedLabel().isAccessible());
     EXPECT_FALSE (probe.depthLabel().isAccessible());
-    for (auto* knob : { &probe.speedSlider(), &probe.depthSlider() })
+    for (auto* knob : { &probe.speedSlider(), &probe.depthSlider(), &probe.mixSlider() })
         for (auto* child : knob->getChildren())
             EXPECT_FALSE (child->isAccessible()) << "value box of " << knob->getTitle();
 
@@ -150,14 +153,21 @@ TEST (Accessibility, CaptionsAndValueBoxesAreNotReadTwice)
         EXPECT_FALSE (child->isAccessible());
 }
 
-TEST (KeyboardFocus, TabWalksPowerModelsDepthSpeedVintageAndStaysInTheWindow)
+TEST (KeyboardFocus, TabWalksTheControlsAndTheirValueBoxesAndStaysInTheWindow)
 {
     OpenEditor open;
     auto probe = open.probe();
     auto& editor = *open.editor;
+    auto* depthBox = valueBoxOf (probe.depthSlider());
+    auto* speedBox = valueBoxOf (probe.speedSlider());
+    auto* mixBox = valueBoxOf (probe.mixSlider());
+    // CEX, the default model, has one voicing: no voice buttons.
     const std::vector<juce::Component*> expected { &probe.powerButton(),  &probe.modelButton (0), &probe.modelButton (1),
                                                    &probe.modelButton (2), &probe.modelButton (3), &probe.depthSlider(),
-                                                   &probe.speedSlider(),  &probe.vintageButton() };
+                                                   depthBox,              &probe.speedSlider(),  speedBox,
+                                                   &probe.vintageButton(), &probe.mixSlider(),    mixBox };
+    const std::vector<juce::Component*> boxes { depthBox, speedBox, mixBox };
+    const auto isBox = [&] (juce::Component* c) { return std::find (boxes.begin(), boxes.end(), c) != boxes.end(); };
 
     EXPECT_TRUE (editor.isKeyboardFocusContainer());
     EXPECT_TRUE (editor.getWantsKeyboardFocus()) << "the window, not a control, takes the focus when activated";
@@ -166,17 +176,31 @@ TEST (KeyboardFocus, TabWalksPowerModelsDepthSpeedVintageAndStaysInTheWindow)
     for (size_t i = 0; i + 1 < expected.size(); ++i)
         EXPECT_EQ (traverser->getNextComponent (expected[i]), expected[i + 1]) << i;
 
+    // A value box takes the keys when clicked, to be typed into; the controls leave them to the host.
     for (auto* control : expected)
-        EXPECT_FALSE (control->getMouseClickGrabsKeyboardFocus()) << control->getTitle() << ": clicks leave the keys to the host";
+        EXPECT_EQ (control->getMouseClickGrabsKeyboardFocus(), isBox (control)) << control->getTitle();
 
-    // Screen readers walk the same controls first, then the display.
+    // With DIMD, its four voice buttons come between speed and vintage.
+    open.hostSets (ParamID::model, 3.0f);
+    probe.poll();
+    auto withVoices = expected;
+    withVoices.insert (withVoices.begin() + 9, { &probe.voiceButton (0), &probe.voiceButton (1), &probe.voiceButton (2),
+                                                 &probe.voiceButton (3) });
+    EXPECT_EQ (traverser->getAllComponents (&editor), withVoices);
+
+    // Screen readers walk the same controls but the boxes (the knob reads and takes the value),
+    // then the display.
+    std::vector<juce::Component*> readableExpected;
+    for (auto* c : withVoices)
+        if (! isBox (c))
+            readableExpected.push_back (c);
     std::vector<juce::Component*> readable;
     for (auto* c : editor.createFocusTraverser()->getAllComponents (&editor))
         if (c->isAccessible())
             readable.push_back (c);
-    ASSERT_GE (readable.size(), expected.size() + 1);
-    EXPECT_EQ (std::vector<juce::Component*> (readable.begin(), readable.begin() + (long) expected.size()), expected);
-    EXPECT_EQ (readable[expected.size()], &probe.screen());
+    ASSERT_GE (readable.size(), readableExpected.size() + 1);
+    EXPECT_EQ (std::vector<juce::Component*> (readable.begin(), readable.begin() + (long) readableExpected.size()), readableExpected);
+    EXPECT_EQ (readable[readableExpected.size()], &probe.screen());
 }
 
 TEST (KeyboardKnobs, ArrowAndPageKeysMoveTheParameterInOneGestureEach)

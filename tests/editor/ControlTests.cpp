@@ -96,7 +96,7 @@ TEST (ValueBoxes, ReadAndParseTextThroughTheKnobs)
     EXPECT_EQ (depth.getTextFromValue (0.5), "50 %");
     EXPECT_DOUBLE_EQ (depth.getValueFromText ("50"), 0.5);
     EXPECT_NEAR (depth.getValueFromText ("73 %"), 0.73, 1e-6);
-    EXPECT_DOUBLE_EQ (depth.getValueFromText ("abc"), 0.0);
+    EXPECT_DOUBLE_EQ (depth.getValueFromText ("abc"), 0.5) << "refused: the knob keeps its value";
 
     struct FreeCase
     {
@@ -104,7 +104,7 @@ TEST (ValueBoxes, ReadAndParseTextThroughTheKnobs)
         double value;
     };
     for (const auto& c : { FreeCase { "1", std::log (4.0) / std::log (8.0) }, FreeCase { "5", 1.0 },
-                           FreeCase { "0.1", 0.0 }, FreeCase { "2 Hz", 1.0 }, FreeCase { "nothing", 0.0 } })
+                           FreeCase { "0.1", 0.0 }, FreeCase { "2 Hz", 1.0 }, FreeCase { "nothing", speed.getValue() } })
         EXPECT_NEAR (speed.getValueFromText (c.text), c.value, 1e-6) << c.text;
     EXPECT_EQ (speed.getTextFromValue (0.0), "0.25 Hz");
     EXPECT_EQ (speed.getTextFromValue (1.0), "2.00 Hz");
@@ -113,7 +113,7 @@ TEST (ValueBoxes, ReadAndParseTextThroughTheKnobs)
     probe.poll();
     EXPECT_DOUBLE_EQ (speed.getValueFromText ("1/4d"), 0.375);
     EXPECT_DOUBLE_EQ (speed.getValueFromText ("  1/32 "), 1.0);
-    EXPECT_DOUBLE_EQ (speed.getValueFromText ("1/3"), 0.5);
+    EXPECT_DOUBLE_EQ (speed.getValueFromText ("1/3"), speed.getValue()) << "no such division: refused";
 }
 
 TEST (ModelButtons, ClickSetsTheModelAndTheLitButtonFollowsAtThePoll)

@@ -80,7 +80,7 @@ TEST (EditorLayout, MatchesTheWorkedSizes)
             {
                 EXPECT_EQ (slider->getTextBoxWidth(), c.valueBoxW);
                 EXPECT_EQ (slider->getTextBoxHeight(), c.valueBoxH);
-                EXPECT_FALSE (slider->isTextBoxEditable());
+                EXPECT_TRUE (slider->isTextBoxEditable());
             }
 
         EXPECT_FLOAT_EQ (probe.look().fontSize, c.fontSize);

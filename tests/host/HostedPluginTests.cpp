@@ -26,6 +26,7 @@ const ParameterRow parameterTable[] = {
     { "SPEED", 0.49514228f, "0.70" },
     { "SYNC", 0.0f, "Off" },
     { "VINTAGE", 0.0f, "Off" },
+    { "MIX", 1.0f, "100" },
 };
 
 class HostedBundle : public testing::TestWithParam<Bundle>
@@ -75,10 +76,10 @@ TEST_P (HostedBundle, ParametersInOrderWithDefaultsAndTexts)
     auto plugin = load();
     ASSERT_TRUE (plugin);
     const auto& params = plugin->getParameters();
-    ASSERT_GE (params.size(), 7);
+    ASSERT_GE (params.size(), (int) std::size (parameterTable));
 
     // VST3 hosts list the parameters in our order; the LV2 host sorts them itself.
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < (int) std::size (parameterTable); ++i)
     {
         const auto& row = parameterTable[i];
         SCOPED_TRACE (row.name);
@@ -92,8 +93,8 @@ TEST_P (HostedBundle, ParametersInOrderWithDefaultsAndTexts)
             EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText); // LV2 carries no value texts
     }
 
-    // Beyond the seven, only the format's own host-bypass switch.
-    EXPECT_EQ (params.size(), 8);
+    // Beyond ours, only the format's own host-bypass switch.
+    EXPECT_EQ (params.size(), (int) std::size (parameterTable) + 1);
     for (auto* p : params)
         if (std::none_of (std::begin (parameterTable), std::end (parameterTable),
                           [&] (const ParameterRow& row) { return p->getName (100) == row.name; }))

@@ -27,14 +27,16 @@ struct Expected
 
 const Expected defaults[] = {
     { "On", 1.0f },    { "Model", 1.0f }, { "Voice", 0.0f },   { "Depth", 0.5f },
-    { "Speed", 0.49514228f }, { "Sync", 0.0f }, { "Vintage", 0.0f },
+    { "Speed", 0.49514228f }, { "Sync", 0.0f }, { "Vintage", 0.0f }, { "Mix", 1.0f },
 };
 
 // Far from every default: DIMD, voice 3, off, synchronised, vintage.
 const Expected changed[] = {
     { "On", 0.0f },     { "Model", 3.0f }, { "Voice", 2.0f },   { "Depth", 0.8125f },
-    { "Speed", 0.25f }, { "Sync", 1.0f },  { "Vintage", 1.0f },
+    { "Speed", 0.25f }, { "Sync", 1.0f },  { "Vintage", 1.0f }, { "Mix", 0.375f },
 };
+
+constexpr size_t numParameters = std::size (defaults);
 
 constexpr double rate = 48000.0;
 // 750 samples at 48 kHz last exactly 2^-6 s, and half of it 2^-7 s: every position a host
@@ -55,9 +57,9 @@ protected:
         return instance.run (zeros.data(), zeros.data(), sink.data(), sink.data(), n);
     }
 
-    static void expectReports (const PatchSets& sets, const Expected (&table)[7])
+    static void expectReports (const PatchSets& sets, const Expected (&table)[numParameters])
     {
-        EXPECT_EQ (sets.size(), 7u);
+        EXPECT_EQ (sets.size(), numParameters);
         for (const auto& row : table)
         {
             SCOPED_TRACE (row.id);
@@ -72,7 +74,7 @@ TEST_F (Lv2Host, FirstRunReportsEveryParameterAtItsDeclaredDefault)
 {
     // The parameters are declared as control ports, in the order of the table.
     const auto declared = world.parameterPorts();
-    ASSERT_EQ (declared.size(), 7u);
+    ASSERT_EQ (declared.size(), numParameters);
 
     Instance instance (world, rate, announced);
     ASSERT_TRUE (instance.isValid());
@@ -138,7 +140,7 @@ TEST_F (Lv2Host, PatchGetIsAnsweredWithTheCurrentValues)
     instance.sendPatchGet();
     const Expected current[] = {
         { "On", 1.0f },    { "Model", 2.0f }, { "Voice", 0.0f },   { "Depth", 0.25f },
-        { "Speed", 0.49514228f }, { "Sync", 0.0f }, { "Vintage", 0.0f },
+        { "Speed", 0.49514228f }, { "Sync", 0.0f }, { "Vintage", 0.0f }, { "Mix", 1.0f },
     };
     expectReports (idle (instance), current);
 

@@ -168,20 +168,26 @@ TEST_F (Driver, VintageChangeSwitchesTheCircuitSet)
     EXPECT_EQ (probe.switchFade(), 1.0f);
 }
 
-TEST_F (Driver, VoiceFollowsTheModel)
+// VOICE "1" plays each model's classic voice, as before VOICE reached the sound; "4" the
+// model's last voicing (J60's shallow one, DIMD's widest sweep).
+TEST_F (Driver, VoiceChoicePicksTheModelsVoicing)
 {
-    const std::pair<int, int> cases[] = { { 0, 1 }, { 1, 0 }, { 2, 0 }, { 3, 3 } };
-    for (const auto& [model, voice] : cases)
+    struct Case
+    {
+        int model, voiceChoice, engineVoice;
+    };
+    const Case cases[] = { { 0, 0, 1 }, { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 3 }, { 0, 3, 2 }, { 1, 3, 0 }, { 3, 3, 1 } };
+    for (const auto& c : cases)
     {
         SorvantaProcessor p;
-        setParameter (p, ParamID::model, (float) model);
-        setParameter (p, ParamID::voice, 2.0f); // the Voice parameter is not read
+        setParameter (p, ParamID::model, (float) c.model);
+        setParameter (p, ParamID::voice, (float) c.voiceChoice);
         p.prepareToPlay (rate, block);
         auto audio = makeSines (block, rate);
         processInBlocks (p, audio, block);
         DriverProbe probe (p);
-        EXPECT_EQ (probe.engine().voice, voice) << "model " << model;
-        EXPECT_EQ (probe.activeVoice(), model == 0 ? 1 : voice);
+        EXPECT_EQ (probe.engine().voice, c.engineVoice) << "model " << c.model << ", choice " << c.voiceChoice;
+        EXPECT_EQ (probe.activeVoice(), c.engineVoice);
     }
 }
 

@@ -13,6 +13,8 @@ struct ExpectedParameter
     float defaultValue;     // normalised
     const char* defaultText;
     int numSteps;
+    int versionHint = 1;
+    const char* label = "";
 };
 
 // What a host lists, in this order, for a fresh instance.
@@ -24,14 +26,16 @@ const ExpectedParameter expectedParameters[] = {
     { "Speed", "SPEED", 0.49514228f, "0.70", juce::AudioProcessor::getDefaultNumParameterSteps() },
     { "Sync", "SYNC", 0.0f, "Off", 2 },
     { "Vintage", "VINTAGE", 0.0f, "Off", 2 },
+    // Added later: appended, with a higher version hint and its unit.
+    { "Mix", "MIX", 1.0f, "100", juce::AudioProcessor::getDefaultNumParameterSteps(), 2, "%" },
 };
 }
 
-TEST (ParameterLayout, HostSeesSevenParametersInOrderWithDefaults)
+TEST (ParameterLayout, HostSeesEveryParameterInOrderWithDefaults)
 {
     SorvantaProcessor processor;
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 7);
+    ASSERT_EQ (params.size(), (int) std::size (expectedParameters));
 
     for (int i = 0; i < params.size(); ++i)
     {
@@ -40,9 +44,9 @@ TEST (ParameterLayout, HostSeesSevenParametersInOrderWithDefaults)
         ASSERT_NE (p, nullptr);
         SCOPED_TRACE (expected.id);
         EXPECT_EQ (p->getParameterID(), expected.id);
-        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->getVersionHint(), expected.versionHint);
         EXPECT_EQ (p->getName (100), expected.name);
-        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_EQ (p->getLabel(), expected.label);
         EXPECT_FLOAT_EQ (p->getDefaultValue(), expected.defaultValue);
         EXPECT_FLOAT_EQ (p->getValue(), expected.defaultValue);
         EXPECT_EQ (p->getCurrentValueAsText(), expected.defaultText);
@@ -56,7 +60,7 @@ TEST (ParameterLayout, HostSeesSevenParametersInOrderWithDefaults)
 TEST (ParameterLayout, ContinuousParametersAreLinearUnitRanges)
 {
     SorvantaProcessor processor;
-    for (auto* id : { ParamID::depth, ParamID::speed })
+    for (auto* id : { ParamID::depth, ParamID::speed, ParamID::mix })
     {
         SCOPED_TRACE (id);
         auto* p = processor.parameters.getParameter (id);

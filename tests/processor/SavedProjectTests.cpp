@@ -33,8 +33,12 @@ float raw (SorvantaProcessor& p, const char* id) { return p.parameters.getRawPar
 
 void expectStoredProject (SorvantaProcessor& p)
 {
+    // VOICE did nothing in 1.0.0: the project played CEX's classic voicing, and opens at "1"
+    // so that it sounds as it did. Every other value is restored as stored, and MIX, which the
+    // project does not mention, plays fully wet.
     for (const auto& v : stored)
-        EXPECT_EQ (raw (p, v.id), v.plain) << v.id;
+        EXPECT_EQ (raw (p, v.id), v.id == ParamID::voice ? 0.0f : v.plain) << v.id;
+    EXPECT_EQ (raw (p, ParamID::mix), 1.0f);
     EXPECT_EQ (p.getEditorWidth(), storedWidth);
     EXPECT_EQ (p.getEditorHeight(), storedHeight);
 }

@@ -43,6 +43,7 @@ juce::String stateXml (const juce::String& editorW = "1200", const juce::String&
          "<PARAM id=\"Speed\" value=\"0.75\"/>\r\n"
          "<PARAM id=\"Sync\" value=\"1.0\"/>\r\n"
          "<PARAM id=\"Vintage\" value=\"1.0\"/>\r\n"
+         "<PARAM id=\"Mix\" value=\"0.6\"/>\r\n"
          "</" << root << ">\r\n";
     return s;
 }
@@ -65,6 +66,7 @@ void makeDistinct (SorvantaProcessor& p)
     set (ParamID::speed, 0.1f);
     set (ParamID::sync, 0.0f);
     set (ParamID::vintage, 0.0f);
+    set (ParamID::mix, 0.4f);
     p.setEditorSize (1000, 388);
 }
 
@@ -102,11 +104,11 @@ TEST (SavedState, FreshInstanceSavesDefaultsAndEditorSize)
     EXPECT_EQ (xml->getTagName(), "Parameters");
     EXPECT_EQ (xml->getIntAttribute ("EditorW"), 900);
     EXPECT_EQ (xml->getIntAttribute ("EditorH"), 350);
-    EXPECT_EQ (xml->getNumChildElements(), 7);
+    EXPECT_EQ (xml->getNumChildElements(), 8);
 
     const std::pair<const char*, double> defaults[] = {
         { "On", 1.0 }, { "Model", 1.0 }, { "Voice", 0.0 }, { "Depth", 0.5 },
-        { "Speed", 0.49514228 }, { "Sync", 0.0 }, { "Vintage", 0.0 },
+        { "Speed", 0.49514228 }, { "Sync", 0.0 }, { "Vintage", 0.0 }, { "Mix", 1.0 },
     };
     for (const auto& [id, value] : defaults)
     {
@@ -127,7 +129,7 @@ TEST (SavedState, AnotherInstanceRestoresEveryParameterAndTheSize)
 
     SorvantaProcessor restored;
     restored.setStateInformation (block.getData(), (int) block.getSize());
-    for (auto* id : { ParamID::on, ParamID::model, ParamID::voice, ParamID::depth, ParamID::speed, ParamID::sync, ParamID::vintage })
+    for (auto* id : { ParamID::on, ParamID::model, ParamID::voice, ParamID::depth, ParamID::speed, ParamID::sync, ParamID::vintage, ParamID::mix })
         EXPECT_EQ (raw (restored, id), raw (source, id)) << id;
     EXPECT_EQ (restored.getEditorWidth(), 1400);
     EXPECT_EQ (restored.getEditorHeight(), 544);
@@ -218,7 +220,42 @@ TEST (SavedState, ChildrenAreMatchedByIdNotPosition)
     processor.getStateInformation (saved);
     auto xmlOut = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xmlOut, nullptr);
-    EXPECT_EQ (xmlOut->getNumChildElements(), 7);
+    EXPECT_EQ (xmlOut->getNumChildElements(), 8);
+}
+
+// A project saved before MIX existed (when VOICE changed nothing) played fully wet with each
+// model's classic voicing, and must go on doing so even when it is loaded into an instance whose
+// MIX was turned down, and whatever it holds for VOICE; a newer state restores both.
+TEST (SavedState, StateFromBeforeMixAndVoicingsPlaysAsItDid)
+{
+    const auto state = [] (const char* params)
+    {
+        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Parameters EditorW=\"900\" EditorH=\"350\">")
+               + params + "</Parameters>";
+    };
+    struct Case
+    {
+        juce::String xml;
+        float mix, voice;
+    };
+    const Case cases[] = {
+        { state ("<PARAM id=\"Depth\" value=\"0.8\"/><PARAM id=\"Model\" value=\"3.0\"/>"), 1.0f, 0.0f },
+        { state ("<PARAM id=\"Depth\" value=\"0.8\"/><PARAM id=\"Voice\" value=\"2.0\"/>"), 1.0f, 0.0f },
+        { state ("<PARAM id=\"Depth\" value=\"0.8\"/><PARAM id=\"Voice\" value=\"2.0\"/><PARAM id=\"Mix\" value=\"0.35\"/>"),
+          0.35f, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        SorvantaProcessor processor;
+        processor.parameters.getParameter (ParamID::mix)->setValueNotifyingHost (0.2f);
+        processor.parameters.getParameter (ParamID::voice)->setValueNotifyingHost (1.0f);
+        const auto block = wrapXmlText (c.xml);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_FLOAT_EQ (raw (processor, ParamID::mix), c.mix);
+        EXPECT_FLOAT_EQ (raw (processor, ParamID::voice), c.voice);
+        EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), 0.8f);
+    }
 }
 
 TEST (SavedState, TextCheckRefusesEveryMalformedUtf8Sequence)

@@ -6,19 +6,6 @@
 using namespace sorvanta::render;
 using sorvanta::testing::Renderer;
 
-namespace
-{
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-} // namespace
-
 TEST_F (Renderer, CompressedFilesKeepLengthRateAndChannelsBothWays)
 {
     struct Case

@@ -204,3 +204,23 @@ TEST_F (Renderer, CommandLineExitCodes)
     EXPECT_FALSE (file ("x.wav").exists());
     EXPECT_TRUE (file ("ok.wav").exists());
 }
+
+// MIX reaches the renderer in both formats: at 0 the file comes out exactly as it went in.
+TEST_F (Renderer, MixAtZeroRendersTheInputUntouched)
+{
+    const char* plugins[] = {
+        SORVANTA_VST3_BUNDLE,
+#ifdef SORVANTA_LV2_BUNDLE
+        SORVANTA_LV2_BUNDLE,
+#endif
+    };
+    const auto in = writeTone ("in.wav", 48000.0, 2, 9000);
+    for (const auto* plugin : plugins)
+    {
+        SCOPED_TRACE (plugin);
+        const auto out = file ("out.wav");
+        ASSERT_EQ (render ({ "--force", "--bits", "32f", "--plugin", plugin, "--set", "Model=DIMD", "--set", "Voice=3",
+                             "--set", "Mix=0", in.getFullPathName(), out.getFullPathName() }), "");
+        EXPECT_TRUE (identical (readAll (out), readAll (in)));
+    }
+}

@@ -4,6 +4,8 @@
 #include "editor/SorvantaEditor.h"
 #include "editor/SorvantaScreen.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace sorvanta
 {
 // Access to the editor's private parts for tests and benchmarks.
@@ -24,6 +26,10 @@ struct EditorProbe
     juce::ImageButton& powerButton() { return editor.powerButton; }
     juce::TextButton& vintageButton() { return editor.vintageButton; }
     juce::TextButton& modelButton (int i) { return editor.modelButtons[(size_t) i]; }
+    juce::TextButton& voiceButton (int i) { return editor.voiceButtons[(size_t) i]; }
+    juce::Label& voiceLabel() { return editor.voiceLabel; }
+    juce::Slider& mixSlider() { return editor.mixSlider; }
+    juce::Label& mixLabel() { return editor.mixLabel; }
     FocusRing& focusRing() { return editor.focusRing; }
     juce::Rectangle<int> panelArea() const { return editor.panelArea; }
     juce::Rectangle<int> screenArea() const { return editor.screenArea.getBounds(); }
@@ -36,6 +42,15 @@ struct EditorProbe
 
     SorvantaEditor& editor;
 };
+
+// The value box a slider shows its value in (the framework's label child).
+inline juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
 
 struct ScreenProbe
 {

@@ -114,18 +114,6 @@ namespace
         }
         return levels;
     }
-
-    double correlation (const std::vector<float>& left, const std::vector<float>& right, int start, int length)
-    {
-        double lr = 0.0, ll = 0.0, rr = 0.0;
-        for (int i = start; i < start + length; ++i)
-        {
-            lr += (double) left[(size_t) i] * right[(size_t) i];
-            ll += (double) left[(size_t) i] * left[(size_t) i];
-            rr += (double) right[(size_t) i] * right[(size_t) i];
-        }
-        return ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 1.0;
-    }
 }
 
 ChordTables chordThroughModels()

@@ -18,6 +18,7 @@ std::unique_ptr<SorvantaProcessor> preparedProcessor (const Setting& setting)
     set (ParamID::model, (float) setting.model);
     set (ParamID::depth, setting.depth);
     set (ParamID::vintage, setting.vintage ? 1.0f : 0.0f);
+    set (ParamID::voice, (float) setting.voice);
     processor->prepareToPlay (sampleRate, blockSize);
     return processor;
 }
@@ -32,6 +33,18 @@ void process (SorvantaProcessor& processor, std::vector<float>& left, std::vecto
         juce::AudioBuffer<float> block (channels, 2, std::min (blockSize, total - start));
         processor.processBlock (block, midi);
     }
+}
+
+double correlation (const std::vector<float>& left, const std::vector<float>& right, int start, int length)
+{
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+    for (int i = start; i < start + length; ++i)
+    {
+        lr += (double) left[(size_t) i] * right[(size_t) i];
+        ll += (double) left[(size_t) i] * left[(size_t) i];
+        rr += (double) right[(size_t) i] * right[(size_t) i];
+    }
+    return ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 1.0;
 }
 
 int driverVoiceFor (int model)

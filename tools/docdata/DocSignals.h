@@ -15,6 +15,7 @@ struct Setting
     int model = 1;
     float depth = 0.5f;
     bool vintage = false;
+    int voice = 0; // the VOICE choice index
 };
 
 // A processor prepared at sampleRate with the setting already in place, so the depth and speed
@@ -24,6 +25,9 @@ std::unique_ptr<SorvantaProcessor> preparedProcessor (const Setting& setting);
 
 // Runs left and right through the processor in place, in host blocks of blockSize.
 void process (SorvantaProcessor& processor, std::vector<float>& left, std::vector<float>& right);
+
+// Left/right correlation over samples [start, start + length): 1 for identical channels.
+double correlation (const std::vector<float>& left, const std::vector<float>& right, int start, int length);
 
 // The voice the driver selects for a model, as it reports it after its first sample.
 int driverVoiceFor (int model);

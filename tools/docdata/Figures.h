@@ -20,4 +20,14 @@ struct ChordTables
 };
 ChordTables chordThroughModels();
 
+// The voicings of the models with more than one, at depth 50 %: both channels' delay over two
+// LFO cycles, and per voicing the sweep's range, its centre and the correlation of the two
+// outputs of a mono chord.
+struct VoicingTables
+{
+    CsvTable sweep;
+    CsvTable summary;
+};
+VoicingTables voicings();
+
 } // namespace sorvanta::docdata

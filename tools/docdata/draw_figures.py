@@ -68,6 +68,34 @@ def draw_delay_sweep(folder, path, metadata):
     _save(fig, path, metadata)
 
 
+def draw_voicing_sweep(folder, path, metadata):
+    plt = _pyplot()
+    series = defaultdict(lambda: ([], []))
+    for r in _rows(folder, "voicing-sweep.csv"):
+        t, left = series[(r["model"], r["voice"])]
+        t.append(float(r["time_s"]))
+        left.append(float(r["left_ms"]))
+    summary = {(r["model"], r["voice"]): r for r in _rows(folder, "voicings.csv")}
+
+    models = [m for m in MODELS if any(key[0] == m for key in series)]
+    fig, axes = plt.subplots(1, len(models), figsize=(9, 3.6), sharey=True, layout="constrained")
+    colours = (BLUE, VERMILION, GREEN, ORANGE)
+    for ax, model in zip(axes, models):
+        voices = sorted(v for (m, v) in series if m == model)
+        for voice, colour in zip(voices, colours):
+            t, left = series[(model, voice)]
+            s = summary[(model, voice)]
+            ax.plot(t, left, color=colour, lw=1.6,
+                    label=f"voice {voice}: {float(s['min_ms']):.1f} to {float(s['max_ms']):.1f} ms,"
+                          f" correlation {float(s['correlation']):.2f}")
+        ax.set_title(model)
+        ax.set_xlabel("time (s)")
+        ax.legend(loc="upper center", bbox_to_anchor=(0.5, -0.22), fontsize=8)
+    axes[0].set_ylabel("left delay (ms)")
+    fig.suptitle("The voicings at depth 50 %, 0.70 Hz: the left channel's delay over two LFO cycles")
+    _save(fig, path, metadata)
+
+
 def draw_path_response(folder, path, metadata):
     plt = _pyplot()
     curves = defaultdict(lambda: ([], [], []))
@@ -202,4 +230,5 @@ FIGURES = {
     "path-response.png": (["path-response.csv"], draw_path_response),
     "chord-spectrogram.png": (["chord-spectrogram.csv"], draw_chord_spectrogram),
     "stereo-image.png": (["stereo-goniometer.csv", "stereo-correlation.csv"], draw_stereo_image),
+    "voicing-sweep.png": (["voicing-sweep.csv", "voicings.csv"], draw_voicing_sweep),
 }

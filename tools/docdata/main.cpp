@@ -17,12 +17,15 @@ int writeTables (const std::filesystem::path& folder)
     using namespace sorvanta::docdata;
 
     const auto chord = chordThroughModels();
+    const auto voicing = voicings();
     const std::pair<const char*, CsvTable> tables[] = {
         { "delay-sweep.csv", delaySweep() },
         { "path-response.csv", pathResponse() },
         { "chord-spectrogram.csv", chord.spectrogram },
         { "stereo-goniometer.csv", chord.goniometer },
         { "stereo-correlation.csv", chord.correlation },
+        { "voicing-sweep.csv", voicing.sweep },
+        { "voicings.csv", voicing.summary },
     };
 
     for (const auto& [name, table] : tables)

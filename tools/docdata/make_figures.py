@@ -45,6 +45,8 @@ TOLERANCES = {
     "chord-spectrogram.csv": {"time_s": 1e-9, "*": 0.05},  # every band level, in dB
     "stereo-goniometer.csv": {"left": 1e-4, "right": 1e-4},
     "stereo-correlation.csv": {"time_s": 1e-9, "correlation": 2e-3},
+    "voicing-sweep.csv": {"time_s": 1e-9, "left_ms": 1e-3, "right_ms": 1e-3},
+    "voicings.csv": {"min_ms": 1e-3, "max_ms": 1e-3, "centre_ms": 1e-3, "correlation": 5e-3},
 }
 
 STAMP_KEY = "Source"

@@ -28,6 +28,7 @@ juce::String usageText()
            "Options:\n"
            "  --set NAME=VALUE   set a parameter by name with the plug-in's own value texts,\n"
            "                     e.g. --set Model=DIMD --set Depth=70 --set Speed=1/4 --set Sync=on\n"
+           "                     --set Voice=3 --set Mix=40\n"
            "  --plugin PATH      the .vst3 or .lv2 bundle to load (default: the one built with this\n"
            "                     tool; an installed tool searches ~/.vst3, ~/.lv2, then lib/vst3 and\n"
            "                     lib/lv2 under its own prefix, /usr/local and /usr)\n"
