@@ -23,7 +23,7 @@ struct ModelVoicings
 };
 
 inline constexpr std::array<ModelVoicings, numModels> voicingsForModel {{
-    // J60: the deep sweep (1.7 to 5.4 ms at half depth), then the shallow one (3.3 to 3.7 ms);
+    // J60: the deep sweep (1.7 to 5.3 ms at half depth), then the shallow one (3.3 to 3.7 ms);
     // engine voice 0 sounds exactly like voice 1.
     { 2, { 1, 2, 2, 2 } },
     // CEX and CLONE: one voicing.
