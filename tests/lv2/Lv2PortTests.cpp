@@ -281,6 +281,9 @@ TEST_F (Lv2Ports, StateFromThePropertyBundleStillLoads)
     Instance reference (world, rate, blockLength);
     ASSERT_TRUE (reference.isValid());
     setPorts (reference);
+    // The state predates the voicings, when VOICE changed nothing: it opens at voice 1, the
+    // classic voicing it played.
+    reference.setControl ("voice", 0.0f);
     const auto expected = render (reference, 8);
 
     for (const auto ports : { Instance::Ports::afterState, Instance::Ports::beforeState })

@@ -175,6 +175,12 @@ juce::String runRender (const RenderOptions& o)
 
     plugin->setRateAndBufferSizeDetails (source.sampleRate, o.blockSize);
     plugin->prepareToPlay (source.sampleRate, o.blockSize);
+    // The framework's LV2 hosting builds the plug-in afresh in prepareToPlay from the old
+    // instance's state, which has not yet been sent the values set above: they would be lost.
+    // Set again, they reach the plug-in in its first pre-roll block, and the pre-roll lets every
+    // glide and switch settle. A VST3 plug-in already has them; the same values change nothing.
+    if (auto e = applySettings (*plugin, o.settings); e.isNotEmpty())
+        return e;
 
     juce::AudioBuffer<float> buffer (pluginChannels, o.blockSize);
     runSilence (*plugin, buffer, o.blockSize, (int) (prerollSeconds * source.sampleRate));
