@@ -1,9 +1,11 @@
 # The hardening every Debian package is built with (dpkg-buildflags with hardening=+all): stack
 # protector, fortified libc calls, position-independent executables, read-only relocations
 # and immediate binding; and the two that newer Debian releases add on x86-64: stack clash
-# protection and control-flow protection (indirect-branch markers), so hardening-check passes
-# whole. Applies to everything compiled after this file is included, the
-# framework and the plug-in included. Off for sanitizer builds (the sanitizers replace the libc
+# protection and control-flow protection. The latter's markers are compiled in, but a binary
+# carries the protection only where the C library's start files do too: Debian 12's (crti.o,
+# crtn.o) do not, so the linker drops it there, and tests/install/hardening-check.sh does not
+# ask for it. Applies to everything compiled after this file is included, the framework and
+# the plug-in included. Off for sanitizer builds (the sanitizers replace the libc
 # functions that fortification checks) and where the toolchain is not GCC or Clang on Linux.
 # On by default, so what the tests and benchmarks measure is what ships; switching it recompiles
 # everything, the framework included.

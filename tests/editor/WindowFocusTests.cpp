@@ -126,13 +126,24 @@ TEST (WindowFocus, ActivationFocusesTheWindowAndTabShowsOneRingAtATime)
     EXPECT_FALSE (probe.focusRing().isVisible());
     EXPECT_TRUE (differences (plain, window.picture()).isEmpty());
 
+    auto* depthBox = valueBoxOf (probe.depthSlider());
+    auto* speedBox = valueBoxOf (probe.speedSlider());
+    auto* mixBox = valueBoxOf (probe.mixSlider());
     const std::vector<juce::Component*> order { &probe.powerButton(),  &probe.modelButton (0), &probe.modelButton (1),
                                                 &probe.modelButton (2), &probe.modelButton (3), &probe.depthSlider(),
-                                                &probe.speedSlider(),  &probe.vintageButton() };
+                                                depthBox,              &probe.speedSlider(),  speedBox,
+                                                &probe.vintageButton(), &probe.mixSlider(),    mixBox };
     for (auto* control : order)
     {
         SCOPED_TRACE (control->getTitle().toStdString());
         EXPECT_TRUE (window.key (tab));
+        if (auto* box = dynamic_cast<juce::Label*> (control))
+        {
+            // Tabbing onto a value box opens it for typing; Tab moves on and leaves it unchanged.
+            ASSERT_NE (box->getCurrentTextEditor(), nullptr);
+            EXPECT_EQ (window.focused(), box->getCurrentTextEditor());
+            continue;
+        }
         ASSERT_EQ (window.focused(), control);
         auto& ring = probe.focusRing();
         EXPECT_TRUE (ring.isVisible());
@@ -148,7 +159,9 @@ TEST (WindowFocus, ActivationFocusesTheWindowAndTabShowsOneRingAtATime)
     EXPECT_TRUE (window.key (tab));
     EXPECT_EQ (window.focused(), order.front()) << "Tab goes round inside the window";
     EXPECT_TRUE (window.key (shiftTab));
-    EXPECT_EQ (window.focused(), order.back());
+    EXPECT_EQ (window.focused(), mixBox->getCurrentTextEditor()) << "back round to the last, the mix box";
+    EXPECT_FLOAT_EQ (window.open.raw (ParamID::mix), 1.0f) << "walking through the boxes changes nothing";
+    EXPECT_FLOAT_EQ (window.open.raw (ParamID::depth), 0.5f);
 }
 
 TEST (WindowFocus, KeysReachTheFocusedControlOnly)
@@ -168,7 +181,9 @@ TEST (WindowFocus, KeysReachTheFocusedControlOnly)
     ASSERT_EQ (window.focused(), &window.probe().depthSlider());
     EXPECT_TRUE (window.key (right));
     EXPECT_EQ (open.param (ParamID::depth).getCurrentValueAsText(), "51");
-    window.key (tab);
+    window.key (tab); // the depth box
+    window.key (tab); // the speed knob
+    ASSERT_EQ (window.focused(), &window.probe().speedSlider());
     EXPECT_TRUE (window.key (returnKey));
     EXPECT_FLOAT_EQ (open.raw (ParamID::sync), 1.0f);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every program and plug-in the package ships carries Debian's hardening, as hardening-check
 # (devscripts) reads it from the stripped binaries: PIE, stack protector, fortified libc
-# calls, read-only relocations, immediate binding, control-flow protection.
+# calls, read-only relocations, immediate binding, stack clash protection.
 # Usage: hardening-check.sh UNPACKED_PACKAGE_ROOT
 set -euo pipefail
 root=$1
@@ -13,5 +13,7 @@ if [ ${#binaries[@]} -lt 5 ]; then
   echo "expected the three programs and two plug-ins in $root, found: ${binaries[*]}" >&2
   exit 1
 fi
-# A failed check makes the exit status non-zero.
-hardening-check "${binaries[@]}"
+# A failed check makes the exit status non-zero. Control-flow protection is left out: Debian 12's
+# C library start files carry no indirect-branch property, so no binary linked there can have it
+# (see cmake/Hardening.cmake).
+hardening-check --nocfprotection "${binaries[@]}"

@@ -20,7 +20,7 @@ struct ListedParameter
     std::vector<std::string> texts; // one per step, for lists
 };
 
-// The seven in their order, then the host-bypass switch.
+// Ours in their order, then the host-bypass switch.
 const ListedParameter listedParameters[] = {
     { "ON", true, 1, { "Off", "On" } },
     { "MODEL", true, 3, { "J60", "CEX", "CLONE", "DIMD" } },
@@ -29,7 +29,9 @@ const ListedParameter listedParameters[] = {
     { "SPEED", false, 0, {} },
     { "SYNC", true, 1, { "Off", "On" } },
     { "VINTAGE", true, 1, { "Off", "On" } },
+    { "MIX", false, 0, {} },
 };
+constexpr int32 numListed = (int32) std::size (listedParameters);
 
 class Vst3Host : public testing::Test
 {
@@ -46,9 +48,9 @@ TEST_F (Vst3Host, ChoiceParametersAreListsWithTheirStepsAndTexts)
     Plugin plugin (module);
     ASSERT_TRUE (plugin.isValid());
     auto& controller = *plugin.controller;
-    ASSERT_EQ (controller.getParameterCount(), 8);
+    ASSERT_EQ (controller.getParameterCount(), numListed + 1);
 
-    for (int32 i = 0; i < 7; ++i)
+    for (int32 i = 0; i < numListed; ++i)
     {
         const auto& row = listedParameters[i];
         SCOPED_TRACE (row.title);
@@ -70,7 +72,7 @@ TEST_F (Vst3Host, ChoiceParametersAreListsWithTheirStepsAndTexts)
 
     // The host-bypass switch stays what hosts know it as.
     Vst::ParameterInfo bypass {};
-    ASSERT_EQ (controller.getParameterInfo (7, bypass), kResultOk);
+    ASSERT_EQ (controller.getParameterInfo (numListed, bypass), kResultOk);
     EXPECT_EQ (toAscii (bypass.title), "Bypass");
     EXPECT_NE (bypass.flags & Vst::ParameterInfo::kIsBypass, 0);
     EXPECT_EQ (bypass.flags & Vst::ParameterInfo::kIsList, 0);
