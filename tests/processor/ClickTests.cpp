@@ -66,6 +66,10 @@ TEST (Clicks, NoTransitionStepsFurtherThanTheSteadySignal)
         { "depth 100 to 0 on CEX", both (set (ParamID::model, 1.0f), set (ParamID::depth, 1.0f)), set (ParamID::depth, 0.0f) },
         { "speed slowest to fastest", set (ParamID::speed, 0.0f), set (ParamID::speed, 1.0f) },
         { "speed fastest to slowest on CLONE", both (set (ParamID::model, 2.0f), set (ParamID::speed, 1.0f)), set (ParamID::speed, 0.0f) },
+        { "mix 100 to 0 on DIMD", set (ParamID::model, 3.0f), set (ParamID::mix, 0.0f) },
+        { "mix 0 to 100 on J60", both (set (ParamID::model, 0.0f), set (ParamID::mix, 0.0f)), set (ParamID::mix, 1.0f) },
+        { "voice 1 to 4 on DIMD", set (ParamID::model, 3.0f), set (ParamID::voice, 3.0f) },
+        { "voice 1 to 2 on J60", set (ParamID::model, 0.0f), set (ParamID::voice, 1.0f) },
     };
 
     const int steadyLength = 375 * block; // 2 s, in whole blocks so the change falls between two
