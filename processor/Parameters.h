@@ -19,6 +19,7 @@ namespace ParamID
     inline constexpr const char* speed = "Speed";
     inline constexpr const char* sync = "Sync";
     inline constexpr const char* vintage = "Vintage";
+    inline constexpr const char* mix = "Mix";
 }
 
 inline constexpr int parameterVersionHint = 1;
