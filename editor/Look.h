@@ -10,7 +10,8 @@ namespace sorvanta
 // (menus, alert windows, tooltips) matches the window.
 //
 // Component properties it reads: "wideButton" (text buttons more than twice as wide as high
-// get a pill background) and "largeImage" (such a button uses the filled pill pictures).
+// get a pill background), "largeImage" (such a button uses the filled pill pictures) and
+// "menuArrow" (a text button that opens a menu ends in a small arrow).
 class Look final : public juce::LookAndFeel_V4
 {
 public:

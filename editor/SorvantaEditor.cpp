@@ -35,6 +35,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
       processor (processorToEdit),
       screenBezel (artwork::load (artwork::Picture::screenBezel)),
+      presetMenu (processorToEdit),
       screen (processorToEdit)
 {
     auto& parameters = processor.parameters;
@@ -52,6 +53,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF969798));
     versionLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (versionLabel);
+    addAndMakeVisible (presetMenu);
 
     // The icon keeps its proportions and scales with the button; the Look draws it inside
     // the round face.
@@ -137,6 +139,7 @@ SorvantaEditor::~SorvantaEditor()
 
 void SorvantaEditor::timerCallback()
 {
+    presetMenu.refresh();
     const int model = modelIndex (rawModel);
     if (isOn (rawSync) != syncShown)
         updateSpeedForSync();

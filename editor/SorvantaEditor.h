@@ -4,6 +4,7 @@
 #include "editor/FocusRing.h"
 #include "editor/Knob.h"
 #include "editor/Look.h"
+#include "editor/PresetMenu.h"
 #include "editor/SorvantaScreen.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +16,7 @@ namespace sorvanta
 {
 class SorvantaProcessor;
 
-// The plug-in window: logo and version, power switch, a framed panel with the four model
+// The plug-in window: logo and version, the preset menu, power switch, a framed panel with the four model
 // buttons on its top edge, the depth knob, the round screen and the speed knob, and the
 // VINTAGE switch below the panel.
 //
@@ -25,9 +26,9 @@ class SorvantaProcessor;
 // buttons and the speed knob's tempo-division reading follow a 50 ms poll, so host automation
 // shows within one tick.
 //
-// Without a mouse: Tab walks power, the four models, depth, speed and vintage; Return or
-// Space presses a button or, on the speed knob, switches tempo sync; arrow and page keys turn
-// a knob. Every control has an accessible title, description and value (see
+// Without a mouse: Tab walks power, the preset menu, the four models, depth, speed and
+// vintage; Return or Space presses a button, opens the preset menu or, on the speed knob,
+// switches tempo sync; arrow and page keys turn a knob. Every control has an accessible title, description and value (see
 // SorvantaEditorAccess.cpp).
 class SorvantaEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
@@ -68,6 +69,7 @@ private:
     int bezelThickness = 9;
     juce::Rectangle<int> panelArea;
     juce::Label versionLabel;
+    PresetMenu presetMenu;
     AccessibleButton<juce::ImageButton> powerButton;
     std::unique_ptr<ButtonAttachment> powerAttachment;
     std::array<AccessibleButton<juce::TextButton>, 4> modelButtons;

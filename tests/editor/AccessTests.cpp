@@ -90,6 +90,7 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
     const auto hostText = [&] (const char* id) { return open.param (id).getCurrentValueAsText(); };
     const Case cases[] = {
         { probe.powerButton(), "Power", Role::toggleButton, hostText (ParamID::on), true },
+        { probe.presetMenu(), "Preset", Role::comboBox, "Glass Shimmer *", false }, // the model moved
         { probe.modelButton (0), "Model J60", Role::radioButton, "<none>", false },
         { probe.modelButton (1), "Model CEX", Role::radioButton, "<none>", false },
         { probe.modelButton (2), "Model CLONE", Role::radioButton, "<none>", true },
@@ -100,8 +101,8 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
         { probe.screen(), "Display", Role::image, "<none>", false },
     };
     EXPECT_EQ (cases[0].value, "On");
-    EXPECT_EQ (cases[5].value, "50 %");
-    EXPECT_EQ (cases[6].value, "0.70 Hz");
+    EXPECT_EQ (cases[6].value, "50 %");
+    EXPECT_EQ (cases[7].value, "0.70 Hz");
 
     for (const auto& c : cases)
     {
@@ -150,14 +151,14 @@ TEST (Accessibility, CaptionsAndValueBoxesAreNotReadTwice)
         EXPECT_FALSE (child->isAccessible());
 }
 
-TEST (KeyboardFocus, TabWalksPowerModelsDepthSpeedVintageAndStaysInTheWindow)
+TEST (KeyboardFocus, TabWalksPowerPresetModelsDepthSpeedVintageAndStaysInTheWindow)
 {
     OpenEditor open;
     auto probe = open.probe();
     auto& editor = *open.editor;
-    const std::vector<juce::Component*> expected { &probe.powerButton(),  &probe.modelButton (0), &probe.modelButton (1),
-                                                   &probe.modelButton (2), &probe.modelButton (3), &probe.depthSlider(),
-                                                   &probe.speedSlider(),  &probe.vintageButton() };
+    const std::vector<juce::Component*> expected { &probe.powerButton(),  &probe.presetMenu(),    &probe.modelButton (0),
+                                                   &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
+                                                   &probe.depthSlider(),  &probe.speedSlider(),  &probe.vintageButton() };
 
     EXPECT_TRUE (editor.isKeyboardFocusContainer());
     EXPECT_TRUE (editor.getWantsKeyboardFocus()) << "the window, not a control, takes the focus when activated";
