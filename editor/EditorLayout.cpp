@@ -89,6 +89,11 @@ EditorLayout computeEditorLayout (int W, int H, juce::Rectangle<int> logoBounds)
                        l.powerButton.getY() + juce::roundToInt ((float) W * 0.0052222223f),
                        juce::roundToInt ((float) W * 0.12f),
                        l.powerButton.getHeight() };
+
+    l.presetMenu = { l.versionLabel.getRight() + juce::roundToInt ((float) W * 0.01f),
+                     l.powerButton.getY(),
+                     juce::roundToInt ((float) W * 0.2f),
+                     l.powerButton.getHeight() };
     return l;
 }
 

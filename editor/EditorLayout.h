@@ -38,6 +38,7 @@ struct EditorLayout
 
     float logoScale = 0.0f; // see logoScale()
     juce::Rectangle<int> versionLabel;
+    juce::Rectangle<int> presetMenu; // right of the version text, level with the power button
 
     // Left edge of the panel's outer frame, where the logo starts.
     int frameLeft() const noexcept { return panelArea.getX() - 3 * bezelThickness; }

@@ -10,8 +10,9 @@ namespace sorvanta
 // (menus, alert windows, tooltips) matches the window.
 //
 // Component properties it reads: "wideButton" (text buttons more than twice as wide as high
-// get a pill background), "largeImage" (such a button uses the filled pill pictures) and
-// "roundButton" (a text button on the power switch's round face).
+// get a pill background), "largeImage" (such a button uses the filled pill pictures),
+// "roundButton" (a text button on the power switch's round face) and "menuArrow" (a text button
+// that opens a menu ends in a small arrow).
 class Look final : public juce::LookAndFeel_V4
 {
 public:

@@ -45,7 +45,20 @@ void Look::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bo
         return;
     const int corner = std::min (W, H) / 2;
     const int left = corner / (button.isConnectedOnLeft() ? 2 * v : v);
-    const int right = corner / (button.isConnectedOnRight() ? 2 * v : v);
+    int right = corner / (button.isConnectedOnRight() ? 2 * v : v);
+
+    // A button that opens a menu ends in a small downward arrow, clear of the text.
+    if ((bool) button.getProperties().getWithDefault ("menuArrow", false))
+    {
+        const float side = 0.22f * (float) H;
+        const float centreX = (float) (W - corner) - 0.2f * (float) H;
+        const float centreY = 0.5f * (float) H + 1.0f;
+        juce::Path arrow;
+        arrow.addTriangle (centreX - 0.5f * side, centreY - 0.3f * side, centreX + 0.5f * side, centreY - 0.3f * side,
+                           centreX, centreY + 0.5f * side);
+        g.fillPath (arrow);
+        right = W - juce::roundToInt (centreX - side);
+    }
     const int width = W - left - right;
 
     // One pixel lower than centred: the typeface's capitals sit high in their line.

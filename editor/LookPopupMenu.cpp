@@ -1,5 +1,5 @@
-// How the Look draws popup menus: the window opens none itself, but hosts and the framework
-// may show menus while it is the default look-and-feel.
+// How the Look draws popup menus: the preset menu, and any the host or the framework shows
+// while it is the default look-and-feel.
 #include "editor/Look.h"
 
 namespace sorvanta
@@ -11,7 +11,7 @@ void Look::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 }
 
 void Look::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                              bool isHighlighted, bool, bool hasSubMenu, const juce::String& text,
+                              bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                               const juce::String& shortcutKeyText, const juce::Drawable*,
                               const juce::Colour* textColour)
 {
@@ -26,7 +26,10 @@ void Look::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& are
     g.setColour (juce::Colour (0x4CE6E6E6));
     g.drawLine (0.4f * areaWidth, 0.0f, 0.6f * areaWidth, 0.0f);
 
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
+    // The ticked item (the current choice) reads in the colour of a lit button.
+    auto colour = textColour != nullptr ? *textColour
+                  : isTicked            ? findColour (juce::TextButton::textColourOnId)
+                                        : findColour (juce::PopupMenu::textColourId);
     juce::Rectangle<int> r (area.getX(), area.getY(), std::max (area.getWidth(), 0), std::max (area.getHeight(), 0));
 
     if (isHighlighted)

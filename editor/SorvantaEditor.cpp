@@ -37,6 +37,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
       processor (processorToEdit),
       screenBezel (artwork::load (artwork::Picture::screenBezel)),
+      presetMenu (processorToEdit),
       screen (processorToEdit)
 {
     auto& parameters = processor.parameters;
@@ -55,6 +56,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF969798));
     versionLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (versionLabel);
+    addAndMakeVisible (presetMenu);
 
     // The icon keeps its proportions and scales with the button; the Look draws it inside
     // the round face.
@@ -173,6 +175,7 @@ SorvantaEditor::~SorvantaEditor()
 
 void SorvantaEditor::timerCallback()
 {
+    presetMenu.refresh();
     const int model = modelIndex (rawModel);
     if (isOn (rawSync) != syncShown)
         updateSpeedForSync();

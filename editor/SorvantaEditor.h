@@ -4,6 +4,7 @@
 #include "editor/FocusRing.h"
 #include "editor/Knob.h"
 #include "editor/Look.h"
+#include "editor/PresetMenu.h"
 #include "editor/SorvantaScreen.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,10 +17,10 @@ namespace sorvanta
 {
 class SorvantaProcessor;
 
-// The plug-in window: logo and version, power switch, a framed panel with the four model
-// buttons on its top edge, the depth knob, the round screen and the speed knob, and below the
-// panel the voice buttons (as many as the model has voicings, none for a model with one), the
-// VINTAGE switch and the MIX slider.
+// The plug-in window: logo and version, the preset menu, power switch, a framed panel with the
+// four model buttons on its top edge, the depth knob, the round screen and the speed knob, and
+// below the panel the voice buttons (as many as the model has voicings, none for a model with
+// one), the VINTAGE switch and the MIX slider.
 //
 // It keeps a fixed 900 : 350 aspect ratio between 450 x 175 and 1800 x 700, lays everything
 // out in proportion to its width, and stores its size in the processor so that the project
@@ -30,10 +31,11 @@ class SorvantaProcessor;
 // The value boxes of depth, speed and mix take typed values (see TypedValues.h): a click, or
 // Tab onto the box, opens it for typing; Return sets the value, as one change gesture.
 //
-// Without a mouse: Tab walks power, the four models, depth and its box, speed and its box,
-// the voices, vintage, mix and its box; Return or Space presses a button or, on the speed
-// knob, switches tempo sync; arrow and page keys turn a knob or move the slider. Every
-// control has an accessible title, description and value (see SorvantaEditorAccess.cpp).
+// Without a mouse: Tab walks power, the preset menu, the four models, depth and its box, speed
+// and its box, the voices, vintage, mix and its box; Return or Space presses a button, opens the
+// preset menu or, on the speed knob, switches tempo sync; arrow and page keys turn a knob or move
+// the slider. Every control has an accessible title, description and value (see
+// SorvantaEditorAccess.cpp).
 class SorvantaEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -80,6 +82,7 @@ private:
     int bezelThickness = 9;
     juce::Rectangle<int> panelArea;
     juce::Label versionLabel;
+    PresetMenu presetMenu;
     AccessibleButton<juce::ImageButton> powerButton;
     std::unique_ptr<ButtonAttachment> powerAttachment;
     std::array<AccessibleButton<juce::TextButton>, 4> modelButtons;

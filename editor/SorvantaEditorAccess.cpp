@@ -74,7 +74,8 @@ void SorvantaEditor::setUpAccess()
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (true);
     int order = 0;
-    std::vector<std::pair<juce::Component*, FocusRing::Shape>> controls { { &powerButton, FocusRing::Shape::round } };
+    std::vector<std::pair<juce::Component*, FocusRing::Shape>> controls { { &powerButton, FocusRing::Shape::round },
+                                                                          { &presetMenu, FocusRing::Shape::pill } };
     for (auto& button : modelButtons)
         controls.emplace_back (&button, FocusRing::Shape::pill);
     controls.emplace_back (&depthSlider, FocusRing::Shape::knob);

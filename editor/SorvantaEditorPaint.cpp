@@ -61,6 +61,7 @@ void SorvantaEditor::resized()
 
     versionLabel.setFont (juce::Font (juce::FontOptions (layout.versionFontSize)));
     versionLabel.setBounds (layout.versionLabel);
+    presetMenu.setBounds (layout.presetMenu);
     focusRing.update();
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace sorvanta::SavedState
 {
@@ -63,6 +64,18 @@ std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
         return std::nullopt;
 
     return tree;
+}
+
+std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length)
+{
+    if (text == nullptr || length <= 0 || std::memchr (text, 0, (size_t) length) != nullptr
+        || ! isWellFormedUtf8 (text, length))
+        return nullptr;
+
+    auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, length));
+    if (xml == nullptr || ! xml->hasTagName (treeType) || repeatsAnAttribute (*xml))
+        return nullptr;
+    return xml;
 }
 
 bool isWellFormedUtf8 (const char* text, int length) noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <optional>
 
 namespace sorvanta
@@ -20,6 +21,10 @@ namespace SavedState
     // The parameter tree stored in a block, with non-finite parameter values removed
     // (their parameters then fall back to the default); nothing for an unreadable block.
     std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes);
+
+    // The parameter tree's document in plain XML text, as a preset file holds it: nothing for
+    // text with a zero byte, text that is not well-formed UTF-8 or not XML, and any other document.
+    std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length);
 
     // True when the first `length` bytes (or those before a zero byte) are well-formed UTF-8:
     // every sequence complete, continuation bytes where they belong, no overlong forms,

@@ -22,6 +22,10 @@ SorvantaProcessor::SorvantaProcessor()
     raw.voice = parameters.getRawParameterValue (ParamID::voice);
     raw.mix = parameters.getRawParameterValue (ParamID::mix);
     driver.bindParameters (raw);
+
+    // The first program holds the defaults, so a fresh instance is that preset.
+    const auto& first = factoryPresets()[0];
+    selectPreset (presetName (first), 0, normalisedValues (presetValues (first)));
 }
 
 SorvantaProcessor::~SorvantaProcessor() = default;
@@ -132,17 +136,107 @@ bool SorvantaProcessor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* SorvantaProcessor::createEditor() { return new SorvantaEditor (*this); }
 bool SorvantaProcessor::hasEditor() const { return true; }
 
-int SorvantaProcessor::getNumPrograms() { return 1; }
-int SorvantaProcessor::getCurrentProgram() { return 0; }
-void SorvantaProcessor::setCurrentProgram (int) {}
+int SorvantaProcessor::getNumPrograms() { return numFactoryPresets; }
+int SorvantaProcessor::getCurrentProgram() { return currentProgram.load(); }
+
+void SorvantaProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return;
+
+    const auto& preset = factoryPresets()[(size_t) index];
+    auto values = normalisedValues (presetValues (preset));
+    currentProgram = index;
+    applyNormalisedValues (values);
+    selectPreset (presetName (preset), index, std::move (values));
+}
 
 const juce::String SorvantaProcessor::getProgramName (int index)
 {
-    // Conformance validators reject an unnamed program.
-    return index == 0 ? "Default" : juce::String();
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return {};
+    return presetName (factoryPresets()[(size_t) index]);
 }
 
 void SorvantaProcessor::changeProgramName (int, const juce::String&) {}
+
+void SorvantaProcessor::chooseFactoryPreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return;
+
+    setCurrentProgram (index);
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void SorvantaProcessor::loadPreset (const PresetValues& values, const juce::String& name)
+{
+    auto normalised = normalisedValues (values);
+    applyNormalisedValues (normalised);
+    selectPreset (name, -1, std::move (normalised));
+}
+
+void SorvantaProcessor::notePresetSaved (const juce::String& name)
+{
+    selectPreset (name, -1, currentNormalisedValues());
+}
+
+SorvantaProcessor::PresetSelection SorvantaProcessor::getPresetSelection() const
+{
+    const auto current = currentNormalisedValues();
+    const juce::ScopedLock lock (presetLock);
+    PresetSelection selection { selectedName, selectedFactoryIndex, false };
+    for (size_t i = 0; i < current.size() && i < selectedValues.size(); ++i)
+        selection.modified = selection.modified || std::abs (current[i] - selectedValues[i]) > 1.0e-6f;
+    return selection;
+}
+
+std::vector<float> SorvantaProcessor::normalisedValues (const PresetValues& values) const
+{
+    std::vector<float> result;
+    for (auto* p : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto it = values.find (ranged->getParameterID());
+        result.push_back (it != values.end() ? ranged->convertTo0to1 (it->second) : ranged->getDefaultValue());
+    }
+    return result;
+}
+
+std::vector<float> SorvantaProcessor::currentNormalisedValues() const
+{
+    std::vector<float> result;
+    for (auto* p : getParameters())
+        if (dynamic_cast<juce::RangedAudioParameter*> (p) != nullptr)
+            result.push_back (p->getValue());
+    return result;
+}
+
+void SorvantaProcessor::applyNormalisedValues (const std::vector<float>& values)
+{
+    std::vector<juce::AudioProcessorParameter*> targets;
+    for (auto* p : getParameters())
+        if (dynamic_cast<juce::RangedAudioParameter*> (p) != nullptr)
+            targets.push_back (p);
+
+    const auto n = std::min (targets.size(), values.size());
+    for (size_t i = 0; i < n; ++i)
+        targets[i]->beginChangeGesture();
+    for (size_t i = 0; i < n; ++i)
+        targets[i]->setValueNotifyingHost (values[i]);
+    for (size_t i = 0; i < n; ++i)
+        targets[i]->endChangeGesture();
+}
+
+void SorvantaProcessor::selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values)
+{
+    const juce::ScopedLock lock (presetLock);
+    selectedName = name;
+    selectedFactoryIndex = factoryIndex;
+    selectedValues = std::move (values);
+}
 
 void SorvantaProcessor::setEditorSize (int width, int height) noexcept
 {
@@ -192,6 +286,23 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
             }
 
     parameters.replaceState (*tree);
+
+    // The project does not keep which preset its settings came from: a factory preset's
+    // settings are that preset again, anything else has no name.
+    const auto restored = currentNormalisedValues();
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        const auto& preset = factoryPresets()[(size_t) i];
+        const auto values = normalisedValues (presetValues (preset));
+        if (std::equal (values.begin(), values.end(), restored.begin(), restored.end(),
+                        [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f; }))
+        {
+            currentProgram = i;
+            selectPreset (presetName (preset), i, values);
+            return;
+        }
+    }
+    selectPreset ({}, -1, restored);
 }
 
 bool SorvantaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

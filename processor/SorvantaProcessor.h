@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Parameters.h"
+#include "processor/Presets.h"
 #include "dsp/driver/ChorusDriver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +38,32 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Presets. The programs are the factory presets: choosing one, as the host or the window
+    // does, sets every parameter as one change (a gesture opens on every parameter, all are set,
+    // then every gesture closes), so that a host records it as one step. The processor remembers
+    // the preset last loaded, factory or user, to show its name and whether a parameter has
+    // moved since; none of this is saved with the project. Message thread (or a host's thread
+    // for programs and state, never the audio thread).
+
+    // The window's choice of a factory preset: as setCurrentProgram, and the host's program
+    // display follows.
+    void chooseFactoryPreset (int index);
+
+    // Loads settings (a user preset) as one change; parameters they do not name take their
+    // defaults. The name is what the window shows for them.
+    void loadPreset (const PresetValues& values, const juce::String& name);
+
+    // Remembers the current settings under this name, as saving them as a preset does.
+    void notePresetSaved (const juce::String& name);
+
+    struct PresetSelection
+    {
+        juce::String name;     // empty when the settings came from elsewhere (a project)
+        int factoryIndex = -1; // the program, or -1 for a user preset or no preset
+        bool modified = false; // a parameter has moved since the preset loaded
+    };
+    PresetSelection getPresetSelection() const;
+
     // Editor size as last laid out; saved with the project. Written together by the editor.
     int getEditorWidth() const noexcept { return editorWidth.load (std::memory_order_relaxed); }
     int getEditorHeight() const noexcept { return editorHeight.load (std::memory_order_relaxed); }
@@ -57,6 +84,12 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
     bool isSynced() const noexcept;
 
+    // Every parameter's normalised value for these settings, in the parameters' order.
+    std::vector<float> normalisedValues (const PresetValues& values) const;
+    std::vector<float> currentNormalisedValues() const;
+    void applyNormalisedValues (const std::vector<float>& values);
+    void selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values);
+
     // Raw Sync value, read by the Speed text functions.
     std::atomic<float>* syncParameterValue = nullptr;
 
@@ -74,6 +107,12 @@ public:
 private:
     std::atomic<int> editorWidth { 900 };
     std::atomic<int> editorHeight { 350 };
+
+    std::atomic<int> currentProgram { 0 };
+    mutable juce::CriticalSection presetLock; // never taken on the audio thread
+    juce::String selectedName;
+    int selectedFactoryIndex = 0;
+    std::vector<float> selectedValues; // normalised, in the parameters' order
 
     // Lets tests look at the driver's private state.
     friend struct DriverProbe;

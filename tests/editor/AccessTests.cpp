@@ -90,6 +90,7 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
     const auto hostText = [&] (const char* id) { return open.param (id).getCurrentValueAsText(); };
     const Case cases[] = {
         { probe.powerButton(), "Power", Role::toggleButton, hostText (ParamID::on), true },
+        { probe.presetMenu(), "Preset", Role::comboBox, "Glass Shimmer *", false }, // the model moved
         { probe.modelButton (0), "Model J60", Role::radioButton, "<none>", false },
         { probe.modelButton (1), "Model CEX", Role::radioButton, "<none>", false },
         { probe.modelButton (2), "Model CLONE", Role::radioButton, "<none>", true },
@@ -103,8 +104,8 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
         { probe.voiceButton (3), "Voice 4", Role::radioButton, "<none>", false },
     };
     EXPECT_EQ (cases[0].value, "On");
-    EXPECT_EQ (cases[5].value, "50 %");
-    EXPECT_EQ (cases[6].value, "0.70 Hz");
+    EXPECT_EQ (cases[6].value, "50 %");
+    EXPECT_EQ (cases[7].value, "0.70 Hz");
 
     for (const auto& c : cases)
     {
@@ -162,10 +163,11 @@ TEST (KeyboardFocus, TabWalksTheControlsAndTheirValueBoxesAndStaysInTheWindow)
     auto* speedBox = valueBoxOf (probe.speedSlider());
     auto* mixBox = valueBoxOf (probe.mixSlider());
     // CEX, the default model, has one voicing: no voice buttons.
-    const std::vector<juce::Component*> expected { &probe.powerButton(),  &probe.modelButton (0), &probe.modelButton (1),
-                                                   &probe.modelButton (2), &probe.modelButton (3), &probe.depthSlider(),
-                                                   depthBox,              &probe.speedSlider(),  speedBox,
-                                                   &probe.vintageButton(), &probe.mixSlider(),    mixBox };
+    const std::vector<juce::Component*> expected { &probe.powerButton(),  &probe.presetMenu(),    &probe.modelButton (0),
+                                                   &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
+                                                   &probe.depthSlider(),  depthBox,              &probe.speedSlider(),
+                                                   speedBox,              &probe.vintageButton(), &probe.mixSlider(),
+                                                   mixBox };
     const std::vector<juce::Component*> boxes { depthBox, speedBox, mixBox };
     const auto isBox = [&] (juce::Component* c) { return std::find (boxes.begin(), boxes.end(), c) != boxes.end(); };
 
@@ -184,7 +186,7 @@ TEST (KeyboardFocus, TabWalksTheControlsAndTheirValueBoxesAndStaysInTheWindow)
     open.hostSets (ParamID::model, 3.0f);
     probe.poll();
     auto withVoices = expected;
-    withVoices.insert (withVoices.begin() + 9, { &probe.voiceButton (0), &probe.voiceButton (1), &probe.voiceButton (2),
+    withVoices.insert (withVoices.begin() + 10, { &probe.voiceButton (0), &probe.voiceButton (1), &probe.voiceButton (2),
                                                  &probe.voiceButton (3) });
     EXPECT_EQ (traverser->getAllComponents (&editor), withVoices);
 

@@ -19,15 +19,17 @@ struct LayoutCase
     int modelY, modelW, modelH;
     int valueBoxW, valueBoxH;
     float fontSize;
+    Rect presetMenu;
 };
 
 const LayoutCase layoutCases[] = {
     { 900, 350, { 828, 6, 33, 33 }, { 52, 62, 794, 237 }, { 360, 100, 179, 179 }, { 100, 115, 179, 179 },
-      { 621, 115, 179, 179 }, { 407, 314, 86, 33 }, { 254, 356, 458, 561 }, 53, 86, 33, 76, 35, 11.7f },
+      { 621, 115, 179, 179 }, { 407, 314, 86, 33 }, { 254, 356, 458, 561 }, 53, 86, 33, 76, 35, 11.7f,
+      { 267, 6, 180, 33 } },
     { 450, 175, {}, { 26, 30, 396, 118 }, { 180, 49, 89, 89 }, { 51, 56, 89, 89 }, { 310, 56, 89, 89 },
-      { 204, 156, 42, 16 }, { -1, -1, -1, -1 }, 25, 42, 16, -1, -1, 5.85f },
+      { 204, 156, 42, 16 }, { -1, -1, -1, -1 }, 25, 42, 16, -1, -1, 5.85f, { 133, 3, 90, 16 } },
     { 1800, 700, {}, { 104, 126, 1592, 477 }, { 720, 203, 360, 360 }, { 198, 234, 360, 360 }, { 1242, 234, 360, 360 },
-      {}, { -1, -1, -1, -1 }, -1, -1, -1, -1, -1, 23.4f },
+      {}, { -1, -1, -1, -1 }, -1, -1, -1, -1, -1, 23.4f, { 533, 13, 360, 66 } },
 };
 
 void expectBounds (const char* what, Rect expected, Rect actual)
@@ -64,6 +66,7 @@ TEST (EditorLayout, MatchesTheWorkedSizes)
         expectBounds ("depth knob", c.depthKnob, probe.depthSlider().getBounds());
         expectBounds ("speed knob", c.speedKnob, probe.speedSlider().getBounds());
         expectBounds ("vintage", c.vintage, probe.vintageButton().getBounds());
+        expectBounds ("preset menu", c.presetMenu, probe.presetMenu().getBounds());
 
         for (int i = 0; i < 4; ++i)
         {

@@ -129,10 +129,11 @@ TEST (WindowFocus, ActivationFocusesTheWindowAndTabShowsOneRingAtATime)
     auto* depthBox = valueBoxOf (probe.depthSlider());
     auto* speedBox = valueBoxOf (probe.speedSlider());
     auto* mixBox = valueBoxOf (probe.mixSlider());
-    const std::vector<juce::Component*> order { &probe.powerButton(),  &probe.modelButton (0), &probe.modelButton (1),
-                                                &probe.modelButton (2), &probe.modelButton (3), &probe.depthSlider(),
-                                                depthBox,              &probe.speedSlider(),  speedBox,
-                                                &probe.vintageButton(), &probe.mixSlider(),    mixBox };
+    const std::vector<juce::Component*> order { &probe.powerButton(),  &probe.presetMenu(),    &probe.modelButton (0),
+                                                &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
+                                                &probe.depthSlider(),  depthBox,              &probe.speedSlider(),
+                                                speedBox,              &probe.vintageButton(), &probe.mixSlider(),
+                                                mixBox };
     for (auto* control : order)
     {
         SCOPED_TRACE (control->getTitle().toStdString());
@@ -176,7 +177,7 @@ TEST (WindowFocus, KeysReachTheFocusedControlOnly)
     EXPECT_FALSE (window.key (right));
     EXPECT_FLOAT_EQ (open.raw (ParamID::on), 1.0f);
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         window.key (tab);
     ASSERT_EQ (window.focused(), &window.probe().depthSlider());
     EXPECT_TRUE (window.key (right));
@@ -205,7 +206,7 @@ TEST (WindowFocus, EscapeOrAClickHidesTheRingAndTheKeysGoBackToTheHost)
     EXPECT_TRUE (differences (plain, window.picture()).isEmpty());
     EXPECT_FALSE (window.key (escape)) << "with nothing focused Escape is the host's";
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         window.key (tab);
     ASSERT_EQ (window.focused(), &probe.depthSlider());
 
@@ -234,4 +235,37 @@ TEST (WindowFocus, AClickOnTheBackgroundIsTheWayInWhereTheHostKeepsTheFocus)
     EXPECT_FALSE (window.probe().focusRing().isVisible());
     EXPECT_TRUE (window.key (tab));
     EXPECT_EQ (window.focused(), &window.probe().powerButton());
+}
+
+// The preset menu from the keyboard: Return opens it, the arrow keys walk its presets (over the
+// model captions) and Return chooses one.
+TEST (WindowFocus, ThePresetMenuOpensAndChoosesFromTheKeyboard)
+{
+    OnScreen window;
+    SKIP_WITHOUT_DISPLAY (window);
+    auto probe = window.probe();
+    window.activate();
+
+    window.key (tab);
+    window.key (tab);
+    ASSERT_EQ (window.focused(), &probe.presetMenu());
+    EXPECT_TRUE (window.key (returnKey));
+    pump (200);
+
+    // The menu is a window of its own: the keys go to it there.
+    juce::ComponentPeer* menuPeer = nullptr;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != window.peer)
+            menuPeer = peer;
+    ASSERT_NE (menuPeer, nullptr) << "no menu opened";
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::downKey), juce::KeyPress (juce::KeyPress::downKey), returnKey })
+    {
+        menuPeer->handleKeyPress (key);
+        pump();
+    }
+    pump (200);
+
+    EXPECT_EQ (window.open.processor.getCurrentProgram(), 1);
+    EXPECT_EQ (probe.presetMenu().getButtonText(), "Tight Bass");
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu closed with the choice";
 }

@@ -1,4 +1,5 @@
 #include "PluginLoader.h"
+#include "processor/FactoryPresets.h"
 #include "support/BuiltBundles.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +94,50 @@ TEST_P (HostedBundle, ParametersInOrderWithDefaultsAndTexts)
             EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText); // LV2 carries no value texts
     }
 
-    // Beyond ours, only the format's own host-bypass switch.
-    EXPECT_EQ (params.size(), (int) std::size (parameterTable) + 1);
+    // Beyond ours, only the format's own host-bypass switch and, in VST3, its choice of program
+    // (an LV2 host lists the presets without a parameter).
+    EXPECT_EQ (params.size(), (int) std::size (parameterTable) + (isVst3() ? 2 : 1));
     for (auto* p : params)
         if (std::none_of (std::begin (parameterTable), std::end (parameterTable),
                           [&] (const ParameterRow& row) { return p->getName (100) == row.name; }))
-            EXPECT_TRUE (p->getName (100).containsIgnoreCase ("bypass")) << p->getName (100);
+            EXPECT_TRUE (p->getName (100).containsIgnoreCase ("bypass") || (isVst3() && p->getName (100) == "Program"))
+                << p->getName (100);
+}
+
+// The framework's hosts list the factory presets as programs (VST3 from the program list, LV2
+// from the bundle's presets) and choosing one sets its values.
+TEST_P (HostedBundle, ProgramsAreTheFactoryPresets)
+{
+    auto plugin = load();
+    ASSERT_TRUE (plugin);
+    ASSERT_EQ (plugin->getNumPrograms(), sorvanta::numFactoryPresets);
+
+    // The LV2 host lists the presets in an order of its own.
+    juce::StringArray listed, expected;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        listed.add (plugin->getProgramName (i));
+    for (const auto& preset : sorvanta::factoryPresets())
+        expected.add (juce::String::fromUTF8 (preset.name));
+    auto listedInOrder = listed;
+    if (! isVst3())
+    {
+        listedInOrder.sort (false);
+        expected.sort (false);
+    }
+    EXPECT_EQ (listedInOrder, expected);
+
+    plugin->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    render (*plugin, buffer);
+
+    const auto& chosen = sorvanta::factoryPresets()[6];
+    plugin->setCurrentProgram (listed.indexOf (juce::String::fromUTF8 (chosen.name)));
+    render (*plugin, buffer);
+    EXPECT_NEAR (byName (*plugin, "MODEL")->getValue(), (float) chosen.model / 3.0f, 1e-6f);
+    EXPECT_NEAR (byName (*plugin, "DEPTH")->getValue(), chosen.depth, 1e-6f);
+    EXPECT_NEAR (byName (*plugin, "SPEED")->getValue(), chosen.speed, 1e-6f);
+    EXPECT_NEAR (byName (*plugin, "VINTAGE")->getValue(), chosen.vintage ? 1.0f : 0.0f, 1e-6f);
 }
 
 TEST_P (HostedBundle, ValueTextsFollowSync)

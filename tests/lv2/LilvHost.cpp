@@ -5,6 +5,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
 
@@ -155,6 +156,37 @@ std::vector<DeclaredPort> World::parameterPorts() const
 LilvState* World::loadState (const std::string& file)
 {
     return lilv_state_new_from_file (world, &map.mapData, nullptr, file.c_str());
+}
+
+std::vector<DeclaredPreset> World::presets() const
+{
+    std::vector<DeclaredPreset> result;
+    if (found == nullptr)
+        return result;
+
+    LilvNode* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri (world, LILV_NS_RDFS "label");
+    LilvNodes* related = lilv_plugin_get_related (found, presetClass);
+    LILV_FOREACH (nodes, i, related)
+    {
+        const LilvNode* preset = lilv_nodes_get (related, i);
+        lilv_world_load_resource (world, preset);
+        LilvNode* name = lilv_world_get (world, preset, label, nullptr);
+        result.push_back ({ lilv_node_as_uri (preset), name != nullptr ? lilv_node_as_string (name) : "" });
+        lilv_node_free (name);
+    }
+    lilv_nodes_free (related);
+    lilv_node_free (label);
+    lilv_node_free (presetClass);
+    return result;
+}
+
+LilvState* World::loadPreset (const std::string& uri)
+{
+    LilvNode* node = lilv_new_uri (world, uri.c_str());
+    LilvState* state = lilv_state_new_from_world (world, &map.mapData, node);
+    lilv_node_free (node);
+    return state;
 }
 
 //==============================================================================

@@ -51,6 +51,12 @@ struct DeclaredPort
     std::vector<std::pair<float, std::string>> scalePoints; // value, label; in ascending value
 };
 
+// A preset the bundle offers for the plug-in.
+struct DeclaredPreset
+{
+    std::string uri, label;
+};
+
 // patch:Set messages the plug-in sent on its notify port, property URI to value.
 using PatchSets = std::multimap<std::string, float>;
 
@@ -72,6 +78,12 @@ public:
 
     // A state saved to a file by a host, read back as a host opening a project does.
     LilvState* loadState (const std::string& file);
+
+    // The presets the bundle describes for the plug-in, as a host lists them (in no set order).
+    std::vector<DeclaredPreset> presets() const;
+
+    // A preset as a state, as a host loads it to apply it.
+    LilvState* loadPreset (const std::string& uri);
 
     LilvWorld* world = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include "LilvHost.h"
 #include "TestSignal.h"
+#include "processor/Presets.h"
 #include "processor/SorvantaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +295,73 @@ TEST_F (Lv2Ports, StateFromThePropertyBundleStillLoads)
         EXPECT_EQ (render (opened, 8).firstDifference (expected), -1);
     }
     lilv_state_free (old);
+}
+
+// Hosts list the factory presets from the bundle and load one as a state: the plug-in then holds
+// the preset's values. Each preset also gives every port its value, so a host that sets its
+// ports from the preset (as lilv does) shows the preset, and a project saved after it does not
+// bring back the ports' older values when it is opened again.
+TEST_F (Lv2Ports, FactoryPresetsAreListedAndSetThePluginAndThePorts)
+{
+    std::map<std::string, std::string> uriByLabel;
+    for (const auto& preset : world.presets())
+        uriByLabel[preset.label] = preset.uri;
+    ASSERT_EQ (uriByLabel.size(), (size_t) sorvanta::numFactoryPresets);
+
+    for (int i = 0; i < sorvanta::numFactoryPresets; ++i)
+    {
+        const auto& preset = sorvanta::factoryPresets()[(size_t) i];
+        SCOPED_TRACE (preset.name);
+        const auto found = uriByLabel.find (sorvanta::presetName (preset).toStdString());
+        ASSERT_NE (found, uriByLabel.end());
+        EXPECT_EQ (found->second, pluginUri + ":preset" + std::to_string (i + 1));
+
+        LilvState* state = world.loadPreset (found->second);
+        ASSERT_NE (state, nullptr);
+        const auto values = sorvanta::presetValues (preset);
+
+        for (const auto ports : { Instance::Ports::afterState, Instance::Ports::notRestored })
+        {
+            const bool portsSet = ports == Instance::Ports::afterState;
+            SCOPED_TRACE (portsSet ? "ports from the preset" : "ports left alone");
+
+            // A host whose ports the plug-in has read: every value away from the preset's.
+            Instance host (world, rate, blockLength);
+            ASSERT_TRUE (host.isValid());
+            setPorts (host);
+            render (host, 2);
+
+            host.restoreState (state, ports);
+            render (host, 1);
+            const auto current = currentValues (host);
+            for (const auto& port : world.parameterPorts())
+            {
+                const auto id = std::find_if (values.begin(), values.end(), [&] (const auto& v)
+                                              { return v.first.toLowerCase().toStdString() == port.symbol; });
+                ASSERT_NE (id, values.end()) << port.symbol;
+                EXPECT_EQ (current.at (id->first.toStdString()), id->second) << port.symbol;
+                if (portsSet)
+                {
+                    EXPECT_EQ (host.control (port.symbol), id->second) << port.symbol;
+                }
+            }
+
+            if (! portsSet)
+                continue;
+
+            // Saved and opened again, ports restored after the state as lilv does.
+            LilvState* project = host.saveState();
+            Instance reopened (world, rate, blockLength);
+            reopened.restoreState (project, Instance::Ports::afterState);
+            render (reopened, 1);
+            const auto restored = currentValues (reopened);
+            for (const auto& [id, value] : values)
+                if (restored.count (id.toStdString()) != 0)
+                {
+                    EXPECT_EQ (restored.at (id.toStdString()), value) << id;
+                }
+            lilv_state_free (project);
+        }
+        lilv_state_free (state);
+    }
 }

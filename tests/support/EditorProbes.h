@@ -23,6 +23,7 @@ struct EditorProbe
     juce::Label& speedLabel() { return editor.speedLabel; }
     juce::Label& depthLabel() { return editor.depthLabel; }
     juce::Label& versionLabel() { return editor.versionLabel; }
+    PresetMenu& presetMenu() { return editor.presetMenu; }
     juce::ImageButton& powerButton() { return editor.powerButton; }
     juce::TextButton& vintageButton() { return editor.vintageButton; }
     juce::TextButton& modelButton (int i) { return editor.modelButtons[(size_t) i]; }

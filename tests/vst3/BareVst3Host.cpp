@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 
 // The interface identifiers this host asks for; the SDK leaves their definition to one file.
 namespace Steinberg
@@ -13,6 +16,7 @@ DEF_CLASS_IID (Vst::IEditController)
 DEF_CLASS_IID (Vst::IConnectionPoint)
 DEF_CLASS_IID (Vst::IParameterChanges)
 DEF_CLASS_IID (Vst::IParamValueQueue)
+DEF_CLASS_IID (Vst::IUnitInfo)
 } // namespace Steinberg
 
 namespace sorvanta::vst3host
@@ -94,6 +98,46 @@ Vst::IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData (int32 inde
 }
 
 //==============================================================================
+tresult PLUGIN_API MemoryStream::read (void* buffer, int32 numBytes, int32* numBytesRead)
+{
+    const auto n = std::min ((size_t) std::max (numBytes, 0), bytes.size() - std::min (position, bytes.size()));
+    std::memcpy (buffer, bytes.data() + position, n);
+    position += n;
+    if (numBytesRead != nullptr)
+        *numBytesRead = (int32) n;
+    return kResultOk;
+}
+
+tresult PLUGIN_API MemoryStream::write (void* buffer, int32 numBytes, int32* numBytesWritten)
+{
+    if (numBytes < 0)
+        return kInvalidArgument;
+    bytes.resize (std::max (bytes.size(), position + (size_t) numBytes));
+    std::memcpy (bytes.data() + position, buffer, (size_t) numBytes);
+    position += (size_t) numBytes;
+    if (numBytesWritten != nullptr)
+        *numBytesWritten = numBytes;
+    return kResultOk;
+}
+
+tresult PLUGIN_API MemoryStream::seek (int64 pos, int32 mode, int64* result)
+{
+    const int64 base = mode == kIBSeekCur ? (int64) position : mode == kIBSeekEnd ? (int64) bytes.size() : 0;
+    if (base + pos < 0)
+        return kResultFalse;
+    position = (size_t) (base + pos);
+    if (result != nullptr)
+        *result = (int64) position;
+    return kResultOk;
+}
+
+tresult PLUGIN_API MemoryStream::tell (int64* pos)
+{
+    *pos = (int64) position;
+    return kResultOk;
+}
+
+//==============================================================================
 Plugin::Plugin (const Module& module)
 {
     component = module.create<Vst::IComponent> (kVstAudioEffectClass);
@@ -144,6 +188,19 @@ std::optional<Vst::ParamID> Plugin::idOf (const std::string& title) const
             return info.id;
     }
     return std::nullopt;
+}
+
+std::map<std::string, double> Plugin::savedValues() const
+{
+    MemoryStream stream;
+    std::map<std::string, double> values;
+    if (component->getState (&stream) != kResultOk)
+        return values;
+
+    static const std::regex entry ("<PARAM id=\"([^\"]+)\" value=\"([^\"]+)\"/>");
+    for (std::sregex_iterator it (stream.bytes.begin(), stream.bytes.end(), entry), end; it != end; ++it)
+        values[(*it)[1].str()] = std::stod ((*it)[2].str());
+    return values;
 }
 
 bool Plugin::prepare (double sampleRate, int maxSamplesPerBlock)

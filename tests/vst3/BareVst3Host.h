@@ -4,6 +4,7 @@
 // module, pairs the processor component with its edit controller and drives them the way a
 // host does, so a test sees exactly what any host sees through those interfaces.
 
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -12,7 +13,9 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/ivstunits.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -114,6 +117,29 @@ private:
     std::vector<Queue> queues;
 };
 
+// A stream in memory, as hosts hand one to a plug-in to save or restore its state.
+class MemoryStream final : public IBStream
+{
+public:
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override;
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override;
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override;
+    tresult PLUGIN_API tell (int64* pos) override;
+
+    tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::string bytes;
+
+private:
+    size_t position = 0;
+};
+
 // A processor component and its edit controller, connected to each other.
 class Plugin
 {
@@ -125,6 +151,10 @@ public:
 
     // The parameter the controller lists under this title.
     std::optional<Vst::ParamID> idOf (const std::string& title) const;
+
+    // The parameter values the component saves in its state, by parameter ID, as the plug-in's
+    // own state format writes them (plain values).
+    std::map<std::string, double> savedValues() const;
 
     // Stereo buses on, then setupProcessing with the announced block size, then activation.
     bool prepare (double sampleRate, int maxSamplesPerBlock);

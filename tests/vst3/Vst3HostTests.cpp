@@ -1,6 +1,7 @@
 // The built VST3 module through the SDK's interfaces, as a host reads and drives it.
 
 #include "BareVst3Host.h"
+#include "processor/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct ListedParameter
     std::vector<std::string> texts; // one per step, for lists
 };
 
-// Ours in their order, then the host-bypass switch.
+// Our parameters in their order; the host-bypass switch and the program choice follow them.
 const ListedParameter listedParameters[] = {
     { "ON", true, 1, { "Off", "On" } },
     { "MODEL", true, 3, { "J60", "CEX", "CLONE", "DIMD" } },
@@ -48,7 +49,7 @@ TEST_F (Vst3Host, ChoiceParametersAreListsWithTheirStepsAndTexts)
     Plugin plugin (module);
     ASSERT_TRUE (plugin.isValid());
     auto& controller = *plugin.controller;
-    ASSERT_EQ (controller.getParameterCount(), numListed + 1);
+    ASSERT_EQ (controller.getParameterCount(), numListed + 2);
 
     for (int32 i = 0; i < numListed; ++i)
     {
@@ -77,6 +78,84 @@ TEST_F (Vst3Host, ChoiceParametersAreListsWithTheirStepsAndTexts)
     EXPECT_NE (bypass.flags & Vst::ParameterInfo::kIsBypass, 0);
     EXPECT_EQ (bypass.flags & Vst::ParameterInfo::kIsList, 0);
     EXPECT_EQ (bypass.stepCount, 1);
+
+    // Last, the choice of program, one step per factory preset.
+    Vst::ParameterInfo program {};
+    ASSERT_EQ (controller.getParameterInfo (numListed + 1, program), kResultOk);
+    EXPECT_EQ (toAscii (program.title), "Program");
+    EXPECT_NE (program.flags & Vst::ParameterInfo::kIsProgramChange, 0);
+    EXPECT_EQ (program.stepCount, sorvanta::numFactoryPresets - 1);
+}
+
+// Hosts list the factory presets from the controller's program list and choose one through its
+// program-change parameter; the component then holds the preset's values, as it saves them.
+TEST_F (Vst3Host, ProgramListNamesTheFactoryPresetsAndChoosingOneSetsItsValues)
+{
+    using sorvanta::factoryPresets;
+    using sorvanta::numFactoryPresets;
+
+    Plugin plugin (module);
+    ASSERT_TRUE (plugin.isValid());
+    const auto units = queryAs<Vst::IUnitInfo> (plugin.controller.get());
+    ASSERT_TRUE (units);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultTrue);
+    EXPECT_EQ (list.programCount, numFactoryPresets);
+    Vst::UnitInfo root {};
+    ASSERT_EQ (units->getUnitInfo (0, root), kResultTrue);
+    EXPECT_EQ (root.id, Vst::kRootUnitId);
+    EXPECT_EQ (root.programListId, list.id);
+
+    std::optional<Vst::ParamID> programId;
+    for (int32 i = 0; i < plugin.controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (plugin.controller->getParameterInfo (i, info) == kResultOk && (info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+        {
+            EXPECT_FALSE (programId) << "one program parameter";
+            programId = info.id;
+            EXPECT_EQ (info.unitId, root.id);
+        }
+    }
+    ASSERT_TRUE (programId);
+
+    const auto step = 1.0 / (numFactoryPresets - 1);
+    for (int32 i = 0; i < numFactoryPresets; ++i)
+    {
+        Vst::String128 name {};
+        ASSERT_EQ (units->getProgramName (list.id, i, name), kResultTrue);
+        EXPECT_EQ (toAscii (name), factoryPresets()[(size_t) i].name);
+        Vst::String128 text {};
+        ASSERT_EQ (plugin.controller->getParamStringByValue (*programId, i * step, text), kResultOk);
+        EXPECT_EQ (toAscii (text), factoryPresets()[(size_t) i].name);
+    }
+    Vst::String128 beyond {};
+    EXPECT_NE (units->getProgramName (list.id, numFactoryPresets, beyond), kResultTrue);
+
+    // From the last program to the first, so that every choice is a change.
+    for (int32 i = numFactoryPresets - 1; i >= 0; --i)
+    {
+        const auto& preset = factoryPresets()[(size_t) i];
+        SCOPED_TRACE (preset.name);
+        plugin.controller->setParamNormalized (*programId, i * step);
+        const auto saved = plugin.savedValues();
+        const std::pair<const char*, double> expected[] = {
+            { "On", preset.on ? 1.0 : 0.0 }, { "Model", preset.model },   { "Voice", preset.voice },
+            { "Depth", preset.depth },       { "Speed", preset.speed },   { "Sync", preset.sync ? 1.0 : 0.0 },
+            { "Vintage", preset.vintage ? 1.0 : 0.0 },
+        };
+        for (const auto& [id, value] : expected)
+        {
+            ASSERT_EQ (saved.count (id), 1u) << id;
+            EXPECT_FLOAT_EQ ((float) saved.at (id), (float) value) << id;
+        }
+        if (saved.count ("Mix") != 0)
+        {
+            EXPECT_FLOAT_EQ ((float) saved.at ("Mix"), preset.mix);
+        }
+    }
 }
 
 // A host that sends more samples than it announced in setupProcessing must not corrupt memory

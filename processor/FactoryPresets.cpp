@@ -1,0 +1,47 @@
+#include "processor/FactoryPresets.h"
+
+#include "dsp/driver/SyncDivisions.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sorvanta
+{
+float freeSpeed (double hertz) noexcept
+{
+    // The inverse of freeRunningRateHz: 0.25 Hz * 8^value.
+    const double value = std::log (hertz * 4.0) / std::log (8.0);
+    return (float) std::fmin (1.0, std::fmax (0.0, value));
+}
+
+float syncedSpeed (const char* division) noexcept
+{
+    for (int i = 0; i < numSyncDivisions; ++i)
+        if (std::strcmp (syncDivisions[(size_t) i].label, division) == 0)
+            return (float) i / 16.0f;
+    return 0.5f;
+}
+
+const std::array<FactoryPreset, numFactoryPresets>& factoryPresets()
+{
+    enum Model { j60, cex, clone, dimd };
+
+    // name                  on     model  voice  depth  speed                 sync   vintage mix
+    static const std::array<FactoryPreset, numFactoryPresets> presets { {
+        { "Glass Shimmer",    true,  cex,   0,     0.50f, freeSpeed (0.70),     false, false,  1.00f },
+        { "Tight Bass",       true,  cex,   0,     0.30f, freeSpeed (0.45),     false, false,  0.75f },
+        { "Lush Wide",        true,  j60,   0,     0.60f, freeSpeed (0.50),     false, false,  1.00f },
+        { "Light Ripple",     true,  j60,   1,     0.70f, freeSpeed (0.90),     false, false,  1.00f },
+        { "Tempo Sway",       true,  j60,   0,     0.55f, syncedSpeed ("1/2"),  true,  false,  1.00f },
+        { "Deep Warble",      true,  clone, 0,     0.65f, freeSpeed (0.45),     false, false,  1.00f },
+        { "Old Amber",        true,  clone, 0,     0.80f, freeSpeed (0.35),     false, true,   1.00f },
+        { "Gentle Double",    true,  clone, 0,     0.15f, freeSpeed (0.30),     false, false,  0.40f },
+        { "Soft Space",       true,  dimd,  0,     0.50f, freeSpeed (0.50),     false, false,  1.00f },
+        { "Mirror Room",      true,  dimd,  1,     0.50f, freeSpeed (0.50),     false, false,  1.00f },
+        { "Wide Air",         true,  dimd,  2,     0.60f, freeSpeed (0.40),     false, false,  1.00f },
+        { "Far Hall",         true,  dimd,  3,     0.70f, freeSpeed (0.30),     false, false,  1.00f },
+    } };
+    return presets;
+}
+
+} // namespace sorvanta
