@@ -14,6 +14,8 @@ namespace SavedState
     inline constexpr const char* treeType = "Parameters";
     inline constexpr const char* editorWidthProperty = "EditorW";
     inline constexpr const char* editorHeightProperty = "EditorH";
+    // The factory program last chosen (hosts that keep a program parameter restore it too).
+    inline constexpr const char* programProperty = "Program";
 
     inline constexpr int minEditorWidth = 300, maxEditorWidth = 4000;
     inline constexpr int minEditorHeight = 100, maxEditorHeight = 4000;

@@ -249,6 +249,7 @@ void SorvantaProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty (SavedState::editorWidthProperty, getEditorWidth(), nullptr);
     state.setProperty (SavedState::editorHeightProperty, getEditorHeight(), nullptr);
+    state.setProperty (SavedState::programProperty, getCurrentProgram(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -287,8 +288,16 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     parameters.replaceState (*tree);
 
-    // The project does not keep which preset its settings came from: a factory preset's
-    // settings are that preset again, anything else has no name.
+    // The program chosen last is chosen again, without its values: a host that restores its
+    // program parameter after the state then finds that program chosen already, and does not
+    // load the preset over settings edited since.
+    const int savedProgram = tree->getProperty (SavedState::programProperty, -1);
+    const bool programSaved = juce::isPositiveAndBelow (savedProgram, numFactoryPresets);
+    if (programSaved)
+        currentProgram = savedProgram;
+
+    // The menu's name: a factory preset's settings are that preset again, anything else has no
+    // name.
     const auto restored = currentNormalisedValues();
     for (int i = 0; i < numFactoryPresets; ++i)
     {
@@ -297,7 +306,8 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (std::equal (values.begin(), values.end(), restored.begin(), restored.end(),
                         [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f; }))
         {
-            currentProgram = i;
+            if (! programSaved)
+                currentProgram = i;
             selectPreset (presetName (preset), i, values);
             return;
         }

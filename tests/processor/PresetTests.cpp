@@ -268,6 +268,10 @@ TEST (Programs, SurviveTheSavedStateAndAreFoundAgainInIt)
     EXPECT_EQ (plainValues (restored), plainValues (source));
     EXPECT_EQ (restored.getPresetSelection().name, juce::String());
     EXPECT_EQ (restored.getPresetSelection().factoryIndex, -1);
+    // The program chosen last comes back as the current one, so a host that restores its
+    // program parameter after the state (with the same program) finds nothing to change and
+    // keeps the edited depth.
+    EXPECT_EQ (restored.getCurrentProgram(), 2);
 }
 
 TEST (PresetFiles, RoundTripTheParametersAndNothingElse)

@@ -31,6 +31,7 @@ inline constexpr const char* usage =
     "  --scale S         display scale factor, 1 to 2 (default 1)\n"
     "  --level DB        plays a test tone peaking at DB dBFS (-100 to 0) through the processor first\n"
     "  --ticks T         how many 33 ms display ticks the tone plays (1 to 1000, default 45)\n"
-    "  --set NAME=VALUE  sets a parameter by name and value text, e.g. Model=CLONE, Sync=On\n";
+    "  --set NAME=VALUE  sets a parameter by name and value text, e.g. Model=CLONE, Sync=On;\n"
+    "                    Program=NAME chooses a factory preset first, e.g. \"Program=Soft Space\"\n";
 
 } // namespace sorvanta::snapshot

@@ -12,17 +12,34 @@
 
 namespace
 {
-// Switches and the model go first, so that a value text that depends on them (a tempo
-// division while sync is on) is read the way the plug-in reads it.
+// A factory preset goes first (the settings then change it), then switches and the model, so
+// that a value text that depends on them (a tempo division while sync is on) is read the way
+// the plug-in reads it.
 bool applySettings (sorvanta::SorvantaProcessor& processor,
                     std::vector<std::pair<juce::String, juce::String>> settings, juce::String& error)
 {
     const auto goesFirst = [] (const juce::String& name)
-    { return ! (name.equalsIgnoreCase ("Speed") || name.equalsIgnoreCase ("Depth")); };
+    { return name.equalsIgnoreCase ("Program") || ! (name.equalsIgnoreCase ("Speed") || name.equalsIgnoreCase ("Depth")); };
     std::stable_partition (settings.begin(), settings.end(), [&] (const auto& s) { return goesFirst (s.first); });
 
     for (const auto& [name, text] : settings)
     {
+        // A factory preset, by the name the preset menu shows.
+        if (name.equalsIgnoreCase ("Program"))
+        {
+            int chosen = -1;
+            for (int i = 0; i < processor.getNumPrograms(); ++i)
+                if (processor.getProgramName (i).equalsIgnoreCase (text))
+                    chosen = i;
+            if (chosen < 0)
+            {
+                error = "unknown program: " + text;
+                return false;
+            }
+            processor.setCurrentProgram (chosen);
+            continue;
+        }
+
         juce::RangedAudioParameter* parameter = nullptr;
         for (auto* p : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
