@@ -1,5 +1,6 @@
 #include "DocSignals.h"
 
+#include "dsp/driver/Modulation.h"
 #include "support/DriverProbe.h"
 
 #include <algorithm>
@@ -32,6 +33,28 @@ void process (SorvantaProcessor& processor, std::vector<float>& left, std::vecto
         float* channels[] = { left.data() + start, right.data() + start };
         juce::AudioBuffer<float> block (channels, 2, std::min (blockSize, total - start));
         processor.processBlock (block, midi);
+    }
+}
+
+void forEachSweepPoint (SorvantaProcessor& processor, float depth, int step,
+                        const std::function<void (double seconds, double leftMs, double rightMs)>& point)
+{
+    DriverProbe probe (processor);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> silence (2, step);
+
+    double cyclesDone = 0.0;
+    for (int n = step; cyclesDone < 2.0; n += step)
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+        cyclesDone = n * (double) processor.getDisplayRateHz() / sampleRate;
+
+        const int m = probe.activeModel();
+        const double phase = probe.lfoPhase();
+        const auto delayMs = [&] (double lfo)
+        { return juce::jlimit (minDelayMs, maxDelayMs, delayForModel (m, probe.activeVoice(), (double) depth, lfo)); };
+        point (n / sampleRate, delayMs (lfoShape (m, phase)), delayMs (lfoShape (m, phase + 0.5)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "processor/SorvantaProcessor.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,13 @@ std::unique_ptr<SorvantaProcessor> preparedProcessor (const Setting& setting);
 
 // Runs left and right through the processor in place, in host blocks of blockSize.
 void process (SorvantaProcessor& processor, std::vector<float>& left, std::vector<float>& right);
+
+// Runs silence through the processor in blocks of `step` samples for two LFO cycles and, after
+// each block, calls `point` with the time in seconds and the delay each channel reads in
+// milliseconds: the driver's LFO phase, model and voice through the probe, turned into
+// milliseconds by the same laws and limits the driver applies.
+void forEachSweepPoint (SorvantaProcessor& processor, float depth, int step,
+                        const std::function<void (double seconds, double leftMs, double rightMs)>& point);
 
 // Left/right correlation over samples [start, start + length): 1 for identical channels.
 double correlation (const std::vector<float>& left, const std::vector<float>& right, int start, int length);

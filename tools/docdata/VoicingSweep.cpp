@@ -7,7 +7,6 @@
 
 #include "dsp/driver/Modulation.h"
 #include "dsp/driver/Voicings.h"
-#include "support/DriverProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,26 +30,12 @@ VoicingTables voicings()
             const auto name = modelLabels[model].toStdString();
             const auto voice = std::to_string (choice + 1);
             auto processor = preparedProcessor ({ model, depth, false, choice });
-            DriverProbe probe (*processor);
-            juce::MidiBuffer midi;
-            juce::AudioBuffer<float> silence (2, step);
+            forEachSweepPoint (*processor, depth, step, [&] (double seconds, double left, double right)
+            { tables.sweep.addRow ({ name, voice, fixed (seconds, 3), fixed (left, 4), fixed (right, 4) }); });
 
-            double cyclesDone = 0.0, lowest = maxDelayMs, highest = minDelayMs;
-            for (int n = step; cyclesDone < 2.0; n += step)
-            {
-                silence.clear();
-                processor->processBlock (silence, midi);
-                cyclesDone = n * (double) processor->getDisplayRateHz() / sampleRate;
-
-                const int m = probe.activeModel();
-                const double phase = probe.lfoPhase();
-                const auto delayMs = [&] (double lfo)
-                { return juce::jlimit (minDelayMs, maxDelayMs, delayForModel (m, probe.activeVoice(), (double) depth, lfo)); };
-                const double left = delayMs (lfoShape (m, phase)), right = delayMs (lfoShape (m, phase + 0.5));
-                tables.sweep.addRow ({ name, voice, fixed (n / sampleRate, 3), fixed (left, 4), fixed (right, 4) });
-            }
             // The sweep's ends are the law's values at the LFO's extremes.
             const int engineVoice = engineVoiceFor (model, choice);
+            double lowest = maxDelayMs, highest = minDelayMs;
             for (double x : { -1.0, 1.0 })
             {
                 const double ms = juce::jlimit (minDelayMs, maxDelayMs, delayForModel (model, engineVoice, (double) depth, x));
