@@ -35,27 +35,30 @@ ensure_cross_googletest() {
 }
 
 # The Wine prefix, made once and waited for: parallel first starts in a new prefix can race.
-# Then one wineserver kept running for the whole check: by default each program's server lingers
-# a few seconds and exits, and a program started while it shuts down loses its connection
-# ("wine client error: recvmsg: Connection reset by peer"), which fails a run that passed.
+# Then one wineserver kept running for the whole check (so this runs once per check): by
+# default each program's server lingers a few seconds and exits, and a program started while it
+# shuts down loses its connection ("wine client error: recvmsg: Connection reset by peer"),
+# which fails a run that passed.
 # The server and Wine's services are stopped when the check ends.
 wine_server_started=0
 ensure_wine_prefix() {
+  [ "$wine_server_started" = 0 ] || return 0
   if [ ! -f "$SORVANTA_WINEPREFIX/system.reg" ]; then
     mkdir -p "$SORVANTA_WINEPREFIX"
     WINEPREFIX=$SORVANTA_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
       /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
   fi
+  # A server still running in the prefix (the new prefix's, or one an interrupted check left
+  # persistent) is stopped, so that waiting for it ends.
+  WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
   WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -w || true
   [ -f "$SORVANTA_WINEPREFIX/system.reg" ] || { echo "cross-check: could not make the Wine prefix" >&2; exit 1; }
-  if [ "$wine_server_started" = 0 ]; then
-    WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
-    wine_server_started=1
-    trap 'WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-    # Wine's own services start with the first program and live as long as the server; started
-    # here, they hold no test's output pipe open.
-    WINEPREFIX=$SORVANTA_WINEPREFIX WINEDEBUG=-all /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
-  fi
+  WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
+  wine_server_started=1
+  trap 'WINEPREFIX=$SORVANTA_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+  # Wine's own services start with the first program and live as long as the server; started
+  # here, they hold no test's output pipe open.
+  WINEPREFIX=$SORVANTA_WINEPREFIX WINEDEBUG=-all /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
 }
 
 # Runs each test program once under Wine (ctest would start Wine once per test, seconds each).
