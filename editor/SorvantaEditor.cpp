@@ -17,6 +17,14 @@ namespace
         return juce::jlimit (0, numModels - 1, (int) raw->load (std::memory_order_relaxed));
     }
 
+    // A click's change of a parameter (in its own range), told to the host as one gesture.
+    void setAsOneGesture (juce::RangedAudioParameter& parameter, float plainValue)
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+        parameter.endChangeGesture();
+    }
+
     void setUpKnob (juce::Component& editor, juce::Slider& slider, juce::Label& caption,
                     const char* suffix, const char* captionText)
     {
@@ -78,12 +86,8 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
         button.getProperties().set ("wideButton", true);
         button.onClick = [this, i]
         {
-            if (modelIndex (rawModel) == i)
-                return;
-            auto* model = processor.parameters.getParameter (ParamID::model);
-            model->beginChangeGesture();
-            model->setValueNotifyingHost (model->convertTo0to1 ((float) i));
-            model->endChangeGesture();
+            if (modelIndex (rawModel) != i)
+                setAsOneGesture (*processor.parameters.getParameter (ParamID::model), (float) i);
         };
         addAndMakeVisible (button);
     }
@@ -109,12 +113,8 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
         button.getProperties().set ("roundButton", true);
         button.onClick = [this, i]
         {
-            if (rawVoice == nullptr || effectiveVoiceChoice (modelIndex (rawModel), (int) rawVoice->load()) == i)
-                return;
-            auto* voice = processor.parameters.getParameter (ParamID::voice);
-            voice->beginChangeGesture();
-            voice->setValueNotifyingHost (voice->convertTo0to1 ((float) i));
-            voice->endChangeGesture();
+            if (rawVoice != nullptr && effectiveVoiceChoice (modelIndex (rawModel), (int) rawVoice->load()) != i)
+                setAsOneGesture (*processor.parameters.getParameter (ParamID::voice), (float) i);
         };
         addChildComponent (button);
     }
@@ -291,9 +291,7 @@ void SorvantaEditor::toggleSync()
     if (sync == nullptr)
         return;
 
-    sync->beginChangeGesture();
-    sync->setValueNotifyingHost (isOn (rawSync) ? 0.0f : 1.0f);
-    sync->endChangeGesture();
+    setAsOneGesture (*sync, isOn (rawSync) ? 0.0f : 1.0f);
     updateSpeedForSync();
 }
 

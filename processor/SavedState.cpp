@@ -1,5 +1,7 @@
 #include "processor/SavedState.h"
 
+#include "processor/Parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -124,7 +126,7 @@ bool isWellFormedUtf8 (const char* text, int length) noexcept
 
 bool predatesVoicings (const juce::ValueTree& tree)
 {
-    return ! tree.getChildWithProperty ("id", "Mix").isValid();
+    return ! tree.getChildWithProperty ("id", ParamID::mix).isValid();
 }
 
 void setParameterValue (juce::ValueTree& tree, const juce::String& parameterID, float value)
