@@ -53,6 +53,8 @@ void ChorusEngine::prepare(double sampleRate)
     matrixGain = matrixOutputGain(measureMatrixPath(left.matrixCircuits[0], sampleRate));
 
     delayVectorReader = selectDelayLineVectorReader(isa);
+    sideBySideAllowed = true;
+    sideBySidePacked.assign(static_cast<std::size_t>(2 * ChorusChannel::numSets + 2) * sideBySideSlot, 0.0);
     chooseRunFunctions(isa);
     reset();
 }

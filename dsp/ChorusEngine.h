@@ -4,6 +4,7 @@
 #include "dsp/LinearCircuit.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace sorvanta {
@@ -76,9 +77,17 @@ public:
     // sizes of every model netlist are); otherwise it takes the general loop, with the same bits.
     bool hasUnrolledRuns(int model, bool vintage) const noexcept;
 
+    // True when those unrolled loops step both channels side by side in one vector, skipping the
+    // netlist's structural zeros (instruction sets with such loops; see NetlistShapes.h).
+    bool runsSideBySide(int model, bool vintage) const noexcept;
+
     // The unrolled loops where they exist (the default), or the general loop for every set; the
     // choice exists so that each can be checked against the other. Kept until prepare().
     void useUnrolledRuns(bool on) noexcept;
+
+    // With false, the unrolled loops step each channel on its own even where side-by-side loops
+    // exist: the loops a netlist whose shape no longer matches would take. Kept until prepare().
+    void useSideBySideRuns(bool on) noexcept;
 
 private:
     // Picks, per circuit set, the block loop built for its sizes in this instruction set.
@@ -86,6 +95,17 @@ private:
 
     int (*delayVectorReader)(const float*, int, const double*, int, double*) = nullptr;
     std::array<RunFunction, ChorusChannel::numSets> unrolledRuns {}; // null: the general loop
+    std::array<bool, ChorusChannel::numSets> sideBySideRuns {};     // unrolledRuns[k] is side by side
+    bool sideBySideAllowed = true;
+
+    // Both channels' matrices packed for the side-by-side loops: per set its input and output
+    // stage, then the two cross-matrix variants; sized at prepare, filled when a loop is chosen.
+    static constexpr int sideBySideSlot = 2 * (16 + 1) * 16; // any circuit up to 16 x 16
+    std::vector<double> sideBySidePacked;
+    const double* sideBySideMatrixFor(int slot) const noexcept
+    {
+        return sideBySidePacked.data() + static_cast<std::size_t>(slot) * sideBySideSlot;
+    }
     KernelIsa runIsa = KernelIsa::portable;                          // what chooseRunFunctions took
 };
 

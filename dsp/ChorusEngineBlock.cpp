@@ -4,6 +4,7 @@
 #include "dsp/DelayLineRun.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/ModelCircuits.h"
+#include "dsp/NetlistShapes.h"
 
 #include <cstddef>
 
@@ -68,6 +69,71 @@ RunChannel runChannel(ChorusChannel& ch, std::size_t setIndex, std::size_t varia
             ch.delayLine.data(), ch.writeIndex, set.inputGain, set.wetGain, set.drive, set.outputGain};
 }
 
+// Both channels' circuit, packed as SideBySideCircuit reads it: for each column, each group of
+// width / 2 rows, the coefficients [left r, right r, left r+1, right r+1, ...].
+void packSideBySide(const LinearCircuit& left, const LinearCircuit& right, int width, double* out) noexcept
+{
+    const int rows = left.numStates + left.numOutputs;
+    const int columns = left.numStates + left.numInputs;
+    const int rowsPerVector = width / 2;
+    const int groups = (rows + rowsPerVector - 1) / rowsPerVector;
+    for (int c = 0; c < columns; ++c)
+        for (int g = 0; g < groups; ++g)
+            for (int lane = 0; lane < width; ++lane)
+            {
+                const int r = g * rowsPerVector + lane / 2;
+                const LinearCircuit& source = lane % 2 == 0 ? left : right;
+                *out++ = r < rows ? source.systemMatrix[static_cast<std::size_t>(r * columns + c)] : 0.0;
+            }
+}
+
+// The circuit is compiled to exactly this size, and its coefficients are zero wherever the shape
+// says so.
+bool hasShape(const LinearCircuit& c, const CircuitShape& shape) noexcept
+{
+    if (c.numStates != shape.states || c.numInputs != shape.inputs || c.numOutputs != shape.outputs)
+        return false;
+    const int columns = shape.columnCount();
+    for (int r = 0; r < shape.rowCount(); ++r)
+        for (int col = 0; col < columns; ++col)
+            if (!shape.uses(r, col) && c.systemMatrix[static_cast<std::size_t>(r * columns + col)] != 0.0)
+                return false;
+    return true;
+}
+
+// Lanes of the side-by-side loops of this instruction set, and the loops; none where it has none.
+int sideBySideWidth(KernelIsa isa) noexcept
+{
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+    if (kernelIsaAvailable(isa))
+        switch (isa)
+        {
+        case KernelIsa::baseline: return 2;
+#if SORVANTA_X86_KERNELS
+        case KernelIsa::avx2: return 4;
+#endif
+        default: break;
+        }
+#else
+    (void) isa;
+#endif
+    return 0;
+}
+
+const SideBySideRunList* sideBySideRunsFor(KernelIsa isa) noexcept
+{
+    switch (sideBySideWidth(isa))
+    {
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+    case 2: return &SideBySideRuns<2>::list;
+#if SORVANTA_X86_KERNELS
+    case 4: return &avx2::sideBySideRuns();
+#endif
+#endif
+    default: return nullptr;
+    }
+}
+
 const FixedRunList& fixedRunsFor(KernelIsa isa) noexcept
 {
     if (kernelIsaAvailable(isa))
@@ -92,15 +158,54 @@ void ChorusEngine::chooseRunFunctions(KernelIsa isa) noexcept
 {
     runIsa = isa;
     const FixedRunList& list = fixedRunsFor(isa);
+    const SideBySideRunList* sideBySide = sideBySideAllowed ? sideBySideRunsFor(isa) : nullptr;
+    const int width = sideBySideWidth(isa);
+    const std::size_t expectedSize = static_cast<std::size_t>(2 * ChorusChannel::numSets + 2) * sideBySideSlot;
+
+    // Both cross-matrix variants are packed when the model that uses them matches its shapes.
+    const auto& matrixL = channels[0].matrixCircuits;
+    const auto& matrixR = channels[1].matrixCircuits;
+    bool matricesPacked = false;
+
     for (int k = 0; k < ChorusChannel::numSets; ++k)
     {
+        const auto index = static_cast<std::size_t>(k);
+        const int m = k % numModels;
+        const CircuitSet& left = channels[0].sets[index];
+        const CircuitSet& right = channels[1].sets[index];
+        const ModelShape& netlist = *modelShapes[m];
+
+        bool sideBySideFits = sideBySide != nullptr && sideBySidePacked.size() == expectedSize
+                              && hasShape(left.pre, netlist.pre) && hasShape(right.pre, netlist.pre)
+                              && hasShape(left.post, netlist.post) && hasShape(right.post, netlist.post);
+        if (m == matrixModel)
+            for (std::size_t v = 0; v < matrixL.size(); ++v)
+                sideBySideFits = sideBySideFits && hasShape(matrixL[v], netlist.matrix)
+                                 && hasShape(matrixR[v], netlist.matrix);
+        if (sideBySideFits)
+        {
+            packSideBySide(left.pre, right.pre, width, sideBySidePacked.data() + (2 * index) * sideBySideSlot);
+            packSideBySide(left.post, right.post, width, sideBySidePacked.data() + (2 * index + 1) * sideBySideSlot);
+            if (m == matrixModel && !matricesPacked)
+            {
+                for (std::size_t v = 0; v < matrixL.size(); ++v)
+                    packSideBySide(matrixL[v], matrixR[v], width,
+                                   sideBySidePacked.data() + (2 * ChorusChannel::numSets + v) * sideBySideSlot);
+                matricesPacked = true;
+            }
+            unrolledRuns[index] = (*sideBySide)[m];
+            sideBySideRuns[index] = true;
+            continue;
+        }
+
         const RunShape shape = shapeOf(channels[0], k);
         RunFunction chosen = nullptr;
         if (shape == shapeOf(channels[1], k))
             for (const FixedRun& entry : list)
                 if (entry.shape == shape)
                     chosen = entry.run;
-        unrolledRuns[static_cast<std::size_t>(k)] = chosen;
+        unrolledRuns[index] = chosen;
+        sideBySideRuns[index] = false;
     }
 }
 
@@ -109,7 +214,21 @@ void ChorusEngine::useUnrolledRuns(bool on) noexcept
     if (on)
         chooseRunFunctions(runIsa);
     else
+    {
         unrolledRuns.fill(nullptr);
+        sideBySideRuns.fill(false);
+    }
+}
+
+void ChorusEngine::useSideBySideRuns(bool on) noexcept
+{
+    sideBySideAllowed = on;
+    chooseRunFunctions(runIsa);
+}
+
+bool ChorusEngine::runsSideBySide(int modelIndex, bool vintageSet) const noexcept
+{
+    return sideBySideRuns[static_cast<std::size_t>(modelIndex + (vintageSet ? numModels : 0))];
 }
 
 bool ChorusEngine::hasUnrolledRuns(int modelIndex, bool vintageSet) const noexcept
@@ -129,6 +248,7 @@ void ChorusEngine::processBlock(const float* inL, const float* inR, const double
                        && (!crossMatrix || matrixHasRunShape(ch.matrixCircuits[variant]));
 
     RunFunction run = unrolledRuns[setIndex];
+    const bool sideBySide = sideBySideRuns[setIndex];
     if (run == nullptr)
         run = crossMatrix ? &runStages<GeneralSteps, true> : &runStages<GeneralSteps, false>;
 
@@ -159,7 +279,11 @@ void ChorusEngine::processBlock(const float* inL, const float* inR, const double
                                 matrixGain,
                                 delayVectorReader,
                                 runChannel(channels[0], setIndex, variant),
-                                runChannel(channels[1], setIndex, variant)};
+                                runChannel(channels[1], setIndex, variant),
+                                sideBySide ? sideBySideMatrixFor(static_cast<int>(2 * setIndex)) : nullptr,
+                                sideBySide ? sideBySideMatrixFor(static_cast<int>(2 * setIndex + 1)) : nullptr,
+                                sideBySide ? sideBySideMatrixFor(2 * ChorusChannel::numSets + static_cast<int>(variant))
+                                           : nullptr};
             run(args);
             for (ChorusChannel& ch : channels)
                 ch.writeIndex = (ch.writeIndex + end - start) & delayLineMask;

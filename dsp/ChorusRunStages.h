@@ -24,10 +24,12 @@
 #include "dsp/DelayLineRun.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/ModelCircuits.h"
+#include "dsp/NetlistShapes.h"
 #include "dsp/StateSpaceKernelBody.h"
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace sorvanta {
 
@@ -81,6 +83,11 @@ struct RunArgs
     DelayLineVectorReader reader;
     RunChannel left;
     RunChannel right;
+    // The set's circuits packed for stepping both channels side by side (see SideBySideSteps),
+    // in the layout of the run chosen for it; null when that run is not a side-by-side one.
+    const double* sideBySidePre;
+    const double* sideBySidePost;
+    const double* sideBySideMatrix;
 };
 
 struct FixedRun
@@ -93,10 +100,21 @@ struct FixedRun
 inline constexpr int fixedRunCount = 4;
 using FixedRunList = FixedRun[fixedRunCount];
 
+// Per model, the run that steps both channels side by side with the zeros of NetlistShapes.h
+// skipped; it serves a set only when both channels' circuits have exactly those shapes.
+using SideBySideRunList = RunFunction[numModels];
+
+// Doubles of packed matrix each circuit needs for any side-by-side layout.
+constexpr int sideBySideCapacity(int rows, int columns) noexcept
+{
+    return 2 * (rows + 1) * columns;
+}
+
 #if SORVANTA_X86_KERNELS
 // Defined in files of their own, built with those instruction sets; use only after checking.
 namespace avx2 {
 const FixedRunList& fixedRuns() noexcept;
+const SideBySideRunList& sideBySideRuns() noexcept;
 }
 namespace avx512 {
 const FixedRunList& fixedRuns() noexcept;
@@ -118,6 +136,9 @@ inline float saturate(double y, double drive) noexcept
 // Steps through each circuit's own kernel pointer: any size.
 struct GeneralSteps
 {
+    explicit GeneralSteps(const RunArgs&) noexcept {}
+    void finish() noexcept {}
+
     template <int Ins, int Outs>
     static void pre(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
                     double* ob) noexcept
@@ -176,6 +197,9 @@ inline void stepFixed(const RunCircuit& a, const double* ia, double* oa, const R
 template <int Width, int PreRows, int PreColumns, int PostRows, int PostColumns, int MatrixRows, int MatrixColumns>
 struct FixedSteps
 {
+    explicit FixedSteps(const RunArgs&) noexcept {}
+    void finish() noexcept {}
+
     template <int Ins, int Outs>
     static void pre(const RunCircuit& a, const double* ia, double* oa, const RunCircuit& b, const double* ib,
                     double* ob) noexcept
@@ -195,6 +219,151 @@ struct FixedSteps
         stepFixed<Width, MatrixRows, MatrixColumns, Ins, Outs>(a, ia, oa, b, ib, ob);
     }
 };
+
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+// Both channels' copies of one circuit, stepped together. The two hold the same matrix, so each
+// vector carries the same rows of both: with four lanes [left r, right r, left r+1, right r+1],
+// with two [left r, right r]. A column's value is then the pair (left, right), which fills a
+// vector with one load and no shuffle; and the rows of a vector skip a column together where all
+// their coefficients are structurally zero (NetlistShapes.h), at no cost at run time. Each row
+// still sums its remaining columns in column order from +0.0, so every result is bit for bit
+// what the separate steps give.
+template <int Width, const CircuitShape& Shape>
+struct SideBySideCircuit
+{
+    static constexpr int rowsPerVector = Width / 2;
+    static constexpr int rows = Shape.rowCount();
+    static constexpr int columns = Shape.columnCount();
+    static constexpr int groups = (rows + rowsPerVector - 1) / rowsPerVector;
+    static constexpr int rowSlots = groups * rowsPerVector;
+    static constexpr int slots = rowSlots > columns ? rowSlots : (columns > 0 ? columns : 1);
+    using Lanes = LaneTypes<Width>;
+    using Vector = typename Lanes::Vector;
+    using Unaligned = typename Lanes::Unaligned;
+
+    static constexpr bool groupUses(int group, int column) noexcept
+    {
+        for (int r = group * rowsPerVector; r < (group + 1) * rowsPerVector; ++r)
+            if (Shape.uses(r, column))
+                return true;
+        return false;
+    }
+
+    // Slot s (a state, then an input; after a step, a result row) of the left circuit at
+    // values[2 s], of the right one at values[2 s + 1].
+    alignas(64) double values[2 * slots];
+    const double* packed; // [column][group][Width], see packSideBySide
+    double* leftState;
+    double* rightState;
+
+    SideBySideCircuit(const double* packedMatrix, double* left, double* right) noexcept
+        : packed(packedMatrix), leftState(left), rightState(right)
+    {
+        for (int s = 0; s < Shape.states; ++s)
+        {
+            values[2 * s] = left[s];
+            values[2 * s + 1] = right[s];
+        }
+    }
+
+    // The states go back to the circuits, where the sample-by-sample path steps them.
+    void finish() noexcept
+    {
+        for (int s = 0; s < Shape.states; ++s)
+        {
+            leftState[s] = values[2 * s];
+            rightState[s] = values[2 * s + 1];
+        }
+    }
+
+    static Vector pairAt(const double* v) noexcept
+    {
+        if constexpr (Width == 4)
+            return Vector{v[0], v[1], v[0], v[1]};
+        else
+            return Vector{v[0], v[1]};
+    }
+
+    template <int Column, int Group>
+    void addProduct(Vector* acc, const Vector& x) const noexcept
+    {
+        if constexpr (groupUses(Group, Column))
+            acc[Group] += *reinterpret_cast<const Unaligned*>(packed + (Column * groups + Group) * Width) * x;
+    }
+
+    template <int Column, int... Group>
+    void addColumn(Vector* acc, std::integer_sequence<int, Group...>) const noexcept
+    {
+        const Vector x = pairAt(values + 2 * Column);
+        (addProduct<Column, Group>(acc, x), ...);
+    }
+
+    template <int... Column>
+    void multiply(std::integer_sequence<int, Column...>) noexcept
+    {
+        Vector acc[groups] = {};
+        (addColumn<Column>(acc, std::make_integer_sequence<int, groups>{}), ...);
+        for (int g = 0; g < groups; ++g)
+            *reinterpret_cast<Unaligned*>(values + g * Width) = acc[g];
+    }
+
+    template <int Ins, int Outs>
+    void step(const double* inLeft, double* outLeft, const double* inRight, double* outRight) noexcept
+    {
+        static_assert(Ins == Shape.inputs && Outs <= Shape.outputs, "the stage loop's taps must match the netlist");
+        for (int i = 0; i < Ins; ++i)
+        {
+            values[2 * (Shape.states + i)] = inLeft[i];
+            values[2 * (Shape.states + i) + 1] = inRight[i];
+        }
+        multiply(std::make_integer_sequence<int, columns>{});
+        for (int r = 0; r < Outs; ++r)
+        {
+            outLeft[r] = values[2 * (Shape.states + r)];
+            outRight[r] = values[2 * (Shape.states + r) + 1];
+        }
+    }
+};
+
+template <int Width, const CircuitShape& Pre, const CircuitShape& Post, const CircuitShape& Matrix>
+struct SideBySideSteps
+{
+    SideBySideCircuit<Width, Pre> pres;
+    SideBySideCircuit<Width, Post> posts;
+    SideBySideCircuit<Width, Matrix> matrices;
+
+    explicit SideBySideSteps(const RunArgs& a) noexcept
+        : pres(a.sideBySidePre, a.left.pre.state, a.right.pre.state),
+          posts(a.sideBySidePost, a.left.post.state, a.right.post.state),
+          matrices(a.sideBySideMatrix, a.left.matrix.state, a.right.matrix.state)
+    {
+    }
+
+    void finish() noexcept
+    {
+        pres.finish();
+        posts.finish();
+        matrices.finish();
+    }
+
+    template <int Ins, int Outs>
+    void pre(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib, double* ob) noexcept
+    {
+        pres.template step<Ins, Outs>(ia, oa, ib, ob);
+    }
+    template <int Ins, int Outs>
+    void post(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib, double* ob) noexcept
+    {
+        posts.template step<Ins, Outs>(ia, oa, ib, ob);
+    }
+    template <int Ins, int Outs>
+    void matrix(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib,
+                double* ob) noexcept
+    {
+        matrices.template step<Ins, Outs>(ia, oa, ib, ob);
+    }
+};
+#endif
 
 template <typename Steps, bool CrossMatrix>
 void runStages(const RunArgs& args) noexcept
@@ -217,6 +386,7 @@ void runStages(const RunArgs& args) noexcept
     const int startR = right.start;
     const double boostLevel = matrixBoostLevel(dryLevel, wetLevel);
     const double matrixGain = args.matrixGain;
+    Steps steps(args);
 
     // Input-stage outputs of two runs: the one being finished and the one being started.
     double stageL[2][blockRun][2];
@@ -231,7 +401,7 @@ void runStages(const RunArgs& args) noexcept
         const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
         stageL[b][j][1] = 0.0; // stays 0 when the input stage has no dry tap
         stageR[b][j][1] = 0.0;
-        Steps::template pre<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
+        steps.template pre<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
     };
 
     // The saturating writes of a run's input-stage outputs, kept out of the stage loops: the
@@ -251,7 +421,7 @@ void runStages(const RunArgs& args) noexcept
         const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][1] * dryLevel};
         const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][1] * dryLevel};
         double wet[2] = {0.0, 0.0};
-        Steps::template post<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
+        steps.template post<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
         wet[0] *= left.outputGain;
         wet[1] *= right.outputGain;
 
@@ -266,7 +436,7 @@ void runStages(const RunArgs& args) noexcept
             double inputs[2][4];
             matrixInputs(x, wet, dryLevel, wetLevel, boostLevel, inputs);
             double out[2];
-            Steps::template matrix<4, 1>(left.matrix, inputs[0], &out[0], right.matrix, inputs[1], &out[1]);
+            steps.template matrix<4, 1>(left.matrix, inputs[0], &out[0], right.matrix, inputs[1], &out[1]);
             outL[i] = static_cast<float>(out[0] * matrixGain);
             outR[i] = static_cast<float>(out[1] * matrixGain);
         }
@@ -298,6 +468,7 @@ void runStages(const RunArgs& args) noexcept
         }
         writeRun(nextStart, nextLength, b ^ 1);
     }
+    steps.finish();
 }
 
 template <int Width, bool CrossMatrix, int PreRows, int PreColumns, int PostRows, int PostColumns,
@@ -321,6 +492,26 @@ struct FixedRuns
         fixedRun<Width, true, 12, 11, 16, 13, 12, 12>(),  // DIMD and its cross-matrix
     };
 };
+
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+template <int Width, bool CrossMatrix, const ModelShape& Model>
+constexpr RunFunction sideBySideRun() noexcept
+{
+    return &runStages<SideBySideSteps<Width, Model.pre, Model.post, Model.matrix>, CrossMatrix>;
+}
+
+// Width 2 or 4: one or two rows of both channels per vector.
+template <int Width>
+struct SideBySideRuns
+{
+    static constexpr SideBySideRunList list = {
+        sideBySideRun<Width, false, j60Shape>(),
+        sideBySideRun<Width, false, cexShape>(),
+        sideBySideRun<Width, false, cloneShape>(),
+        sideBySideRun<Width, true, dimdShape>(),
+    };
+};
+#endif
 
 } // namespace
 } // namespace sorvanta

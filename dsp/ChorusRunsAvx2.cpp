@@ -12,5 +12,10 @@ const FixedRunList& fixedRuns() noexcept
     return FixedRuns<4>::list;
 }
 
+const SideBySideRunList& sideBySideRuns() noexcept
+{
+    return SideBySideRuns<4>::list;
+}
+
 } // namespace sorvanta::avx2
 #endif

@@ -117,8 +117,9 @@ protected:
     void TearDown() override { clearDefaultKernelIsa(); }
 };
 
-// Block size 0 is the sample-by-sample path; the others go through the block path, once with the
-// loops unrolled for each model's circuit sizes and once through the general loop.
+// Block size 0 is the sample-by-sample path; the others go through the block path three times:
+// with the unrolled loops that step both channels side by side (where the instruction set has
+// them), with the unrolled loops per channel, and through the general loop.
 TEST_P(EngineGolden, RendersMatchTheRecordedFingerprints)
 {
     double preparedRate = 0.0;
@@ -132,34 +133,46 @@ TEST_P(EngineGolden, RendersMatchTheRecordedFingerprints)
             preparedRate = c.sampleRate;
             writeIndex = 0;
         }
-        for (bool unrolled : {true, false})
+        for (const char* loops : {"side by side", "unrolled per channel", "general loop"})
         {
-            engine->useUnrolledRuns(unrolled);
+            const std::string chosen = loops;
+            engine->useUnrolledRuns(chosen != "general loop");
+            engine->useSideBySideRuns(chosen == "side by side");
             for (int blockSize : {0, 1, 7, 37, 4096})
             {
                 const std::uint64_t got = render(*engine, c, blockSize, writeIndex);
                 EXPECT_EQ(got, c.expected) << "model " << c.model << (c.vintage ? " vintage" : " standard")
                                            << " voice " << c.voice << " at " << c.sampleRate << " Hz, block size "
-                                           << blockSize << (unrolled ? ", unrolled" : ", general loop")
-                                           << ": got 0x" << std::hex << got;
+                                           << blockSize << ", " << loops << ": got 0x" << std::hex << got;
             }
         }
-        engine->useUnrolledRuns(true);
+        engine->useSideBySideRuns(true);
         writeIndex = (writeIndex + static_cast<int>(0.3 * c.sampleRate)) & delayLineMask;
     }
 }
 
-// Otherwise the fingerprints above would prove only the general loop.
+// Otherwise the fingerprints above would prove only the general loop. The side-by-side loops
+// serve a model only while its compiled circuits have the shapes written down for them, so this
+// also fails when a netlist changes without its shape.
 TEST_P(EngineGolden, EveryModelRunsUnrolled)
 {
-    for (double rate : {22050.0, 48000.0, 96000.0})
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+    const bool sideBySideLoops = GetParam() == KernelIsa::baseline || GetParam() == KernelIsa::avx2;
+#else
+    const bool sideBySideLoops = false;
+#endif
+    for (double rate : {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
     {
         auto engine = std::make_unique<ChorusEngine>();
         engine->prepare(rate);
         for (int model = 0; model < numModels; ++model)
             for (bool vintage : {false, true})
+            {
                 EXPECT_TRUE(engine->hasUnrolledRuns(model, vintage))
                     << test::modelName(model) << (vintage ? " vintage" : " standard") << " at " << rate << " Hz";
+                EXPECT_EQ(engine->runsSideBySide(model, vintage), sideBySideLoops)
+                    << test::modelName(model) << (vintage ? " vintage" : " standard") << " at " << rate << " Hz";
+            }
     }
 }
 
