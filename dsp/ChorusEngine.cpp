@@ -107,11 +107,11 @@ StereoSample ChorusEngine::processSample(float inL, float inR, double delayL, do
     double stageR[2] = {0.0, 0.0};
     LinearCircuit::stepPair(left.pre, &u[0], stageL, right.pre, &u[1], stageR);
 
-    const double delayedL = channels[0].delayStage(stageL[0], left.drive, delayL);
-    const double delayedR = channels[1].delayStage(stageR[0], right.drive, delayR);
+    const double delayedL = channels[0].delayStage(stageL[toLine], left.drive, delayL);
+    const double delayedR = channels[1].delayStage(stageR[toLine], right.drive, delayR);
 
-    const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[1] * dryLevel};
-    const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[1] * dryLevel};
+    const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[dryTap] * dryLevel};
+    const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[dryTap] * dryLevel};
     double wet[2] = {0.0, 0.0};
     LinearCircuit::stepPair(left.post, postL, &wet[0], right.post, postR, &wet[1]);
     wet[0] *= left.outputGain;

@@ -228,6 +228,10 @@ struct FixedSteps
 // their coefficients are structurally zero (NetlistShapes.h), at no cost at run time. Each row
 // still sums its remaining columns in column order from +0.0, so every result is bit for bit
 // what the separate steps give.
+// Inlined into the stage loop whatever the compiler's size estimate says: the overlap of the
+// input stage of one sample with the output stage of another depends on it.
+#define SORVANTA_INLINE_STEP inline __attribute__((always_inline))
+
 template <int Width, const CircuitShape& Shape>
 struct SideBySideCircuit
 {
@@ -285,21 +289,21 @@ struct SideBySideCircuit
     }
 
     template <int Column, int Group>
-    void addProduct(Vector* acc, const Vector& x) const noexcept
+    SORVANTA_INLINE_STEP void addProduct(Vector* acc, const Vector& x) const noexcept
     {
         if constexpr (groupUses(Group, Column))
             acc[Group] += *reinterpret_cast<const Unaligned*>(packed + (Column * groups + Group) * Width) * x;
     }
 
     template <int Column, int... Group>
-    void addColumn(Vector* acc, std::integer_sequence<int, Group...>) const noexcept
+    SORVANTA_INLINE_STEP void addColumn(Vector* acc, std::integer_sequence<int, Group...>) const noexcept
     {
         const Vector x = pairAt(values + 2 * Column);
         (addProduct<Column, Group>(acc, x), ...);
     }
 
     template <int... Column>
-    void multiply(std::integer_sequence<int, Column...>) noexcept
+    SORVANTA_INLINE_STEP void multiply(std::integer_sequence<int, Column...>) noexcept
     {
         Vector acc[groups] = {};
         (addColumn<Column>(acc, std::make_integer_sequence<int, groups>{}), ...);
@@ -308,7 +312,7 @@ struct SideBySideCircuit
     }
 
     template <int Ins, int Outs>
-    void step(const double* inLeft, double* outLeft, const double* inRight, double* outRight) noexcept
+    SORVANTA_INLINE_STEP void step(const double* inLeft, double* outLeft, const double* inRight, double* outRight) noexcept
     {
         static_assert(Ins == Shape.inputs && Outs <= Shape.outputs, "the stage loop's taps must match the netlist");
         for (int i = 0; i < Ins; ++i)
@@ -347,22 +351,23 @@ struct SideBySideSteps
     }
 
     template <int Ins, int Outs>
-    void pre(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib, double* ob) noexcept
+    SORVANTA_INLINE_STEP void pre(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib, double* ob) noexcept
     {
         pres.template step<Ins, Outs>(ia, oa, ib, ob);
     }
     template <int Ins, int Outs>
-    void post(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib, double* ob) noexcept
+    SORVANTA_INLINE_STEP void post(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib, double* ob) noexcept
     {
         posts.template step<Ins, Outs>(ia, oa, ib, ob);
     }
     template <int Ins, int Outs>
-    void matrix(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib,
+    SORVANTA_INLINE_STEP void matrix(const RunCircuit&, const double* ia, double* oa, const RunCircuit&, const double* ib,
                 double* ob) noexcept
     {
         matrices.template step<Ins, Outs>(ia, oa, ib, ob);
     }
 };
+#undef SORVANTA_INLINE_STEP
 #endif
 
 template <typename Steps, bool CrossMatrix>
@@ -388,7 +393,8 @@ void runStages(const RunArgs& args) noexcept
     const double matrixGain = args.matrixGain;
     Steps steps(args);
 
-    // Input-stage outputs of two runs: the one being finished and the one being started.
+    // Input-stage outputs (toLine, dryTap) of two runs: the one being finished and the one
+    // being started.
     double stageL[2][blockRun][2];
     double stageR[2][blockRun][2];
     double delayedL[blockRun];
@@ -399,8 +405,8 @@ void runStages(const RunArgs& args) noexcept
     auto inputStage = [&](int i, int b) {
         const int j = i % blockRun;
         const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
-        stageL[b][j][1] = 0.0; // stays 0 when the input stage has no dry tap
-        stageR[b][j][1] = 0.0;
+        stageL[b][j][dryTap] = 0.0; // stays 0 when the input stage has no dry tap
+        stageR[b][j][dryTap] = 0.0;
         steps.template pre<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
     };
 
@@ -410,16 +416,16 @@ void runStages(const RunArgs& args) noexcept
     auto writeRun = [&](int runStart, int length, int b) {
         for (int j = 0; j < length; ++j)
         {
-            lineL[(startL + runStart + j) & delayLineMask] = saturate(stageL[b][j][0], left.drive);
-            lineR[(startR + runStart + j) & delayLineMask] = saturate(stageR[b][j][0], right.drive);
+            lineL[(startL + runStart + j) & delayLineMask] = saturate(stageL[b][j][toLine], left.drive);
+            lineR[(startR + runStart + j) & delayLineMask] = saturate(stageR[b][j][toLine], right.drive);
         }
     };
 
     // Output stage and cross-matrix of sample i, from buffer b and the run's reads.
     auto outputStage = [&](int i, int b) {
         const int j = i % blockRun;
-        const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][1] * dryLevel};
-        const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][1] * dryLevel};
+        const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][dryTap] * dryLevel};
+        const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][dryTap] * dryLevel};
         double wet[2] = {0.0, 0.0};
         steps.template post<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
         wet[0] *= left.outputGain;

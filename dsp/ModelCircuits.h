@@ -2,11 +2,9 @@
 
 #include "dsp/CircuitSet.h"
 #include "dsp/LinearCircuit.h"
+#include "dsp/Models.h"
 
 namespace sorvanta {
-
-constexpr int numModels = 4; // "J60", "CEX", "CLONE", "DIMD"
-constexpr int matrixModel = 3;
 
 // Per-model constants shared by the standard and vintage circuit sets.
 struct ModelVoicing

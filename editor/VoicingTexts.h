@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Models.h"
+
 #include <juce_core/juce_core.h>
 
 namespace sorvanta
@@ -8,10 +10,10 @@ namespace sorvanta
 // figures are at half depth (see dsp/driver/Voicings.h).
 inline juce::String voicingDescription (int model, int choice)
 {
-    if (model == 0)
+    if (model == modelIndex (ChorusModel::j60))
         return choice == 0 ? "Voice 1: the deep sweep, 1.7 to 5.3 ms."
                            : "Voice 2: a shallow sweep, 3.3 to 3.7 ms: a gentle shimmer.";
-    if (model == 3)
+    if (model == modelIndex (ChorusModel::dimd))
     {
         switch (choice)
         {

@@ -307,10 +307,10 @@ void ChorusDriver::computePendingDelays() noexcept
     std::pair<double, double> newest;
     switch (activeModel)
     {
-        case 1: newest = delaysForRun<1> (run, activeVoice, sampleRate); break;
-        case 2: newest = delaysForRun<2> (run, activeVoice, sampleRate); break;
-        case 3: newest = delaysForRun<3> (run, activeVoice, sampleRate); break;
-        default: newest = delaysForRun<0> (run, activeVoice, sampleRate); break;
+        case cexModel: newest = delaysForRun<cexModel> (run, activeVoice, sampleRate); break;
+        case cloneModel: newest = delaysForRun<cloneModel> (run, activeVoice, sampleRate); break;
+        case dimdModel: newest = delaysForRun<dimdModel> (run, activeVoice, sampleRate); break;
+        default: newest = delaysForRun<modelIndex (ChorusModel::j60)> (run, activeVoice, sampleRate); break;
     }
     lastLfoA = newest.first;
     lastLfoB = newest.second;

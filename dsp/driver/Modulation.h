@@ -3,11 +3,17 @@
 // Inline: both run twice per sample in the block driver, and a call across files costs more
 // than the arithmetic.
 
+#include "dsp/Models.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace sorvanta
 {
+inline constexpr int cexModel = modelIndex (ChorusModel::cex);
+inline constexpr int cloneModel = modelIndex (ChorusModel::clone);
+inline constexpr int dimdModel = modelIndex (ChorusModel::dimd);
+
 inline constexpr double minDelayMs = 0.4;
 inline constexpr double maxDelayMs = 20.0;
 
@@ -28,7 +34,7 @@ inline double fractionOf (double x) noexcept
 template <int Model>
 inline double lfoShapeAtFraction (double f) noexcept
 {
-    if constexpr (Model != 2)
+    if constexpr (Model != cloneModel)
     {
         // The symmetric triangle: dividing by one half is multiplying by two, exactly, so these
         // are the general expressions' values without their divisions.
@@ -49,7 +55,7 @@ inline double lfoShapeAtFraction (double f) noexcept
 inline double lfoShape (int model, double phase) noexcept
 {
     const double f = fractionOf (phase);
-    return model == 2 ? lfoShapeAtFraction<2> (f) : lfoShapeAtFraction<0> (f);
+    return model == cloneModel ? lfoShapeAtFraction<cloneModel> (f) : lfoShapeAtFraction<0> (f);
 }
 
 // Each model's law from depth (0..1) and an LFO value x (-1..+1) to a delay time in
@@ -57,7 +63,7 @@ inline double lfoShape (int model, double phase) noexcept
 // logarithm of the models that have one (loops over many samples run the parts on vectors and
 // the logarithm between them):
 //   delayForModel = delayLawHasLog ? delayLawOuter (log (delayLawInner)) : delayLawInner
-constexpr bool delayLawHasLog (int model) noexcept { return model == 1 || model == 3; }
+constexpr bool delayLawHasLog (int model) noexcept { return model == cexModel || model == dimdModel; }
 
 inline double delayLawInner (int model, int voice, double depth, double x) noexcept
 {
@@ -65,13 +71,13 @@ inline double delayLawInner (int model, int voice, double depth, double x) noexc
 
     switch (model)
     {
-        case 1: // "CEX": logarithmic sweep
+        case cexModel: // logarithmic sweep
             return 0.738 * (0.5 * o * x + std::max (0.5 * o - 0.2, 0.5)) + 1.237;
 
-        case 2: // "CLONE": delay inversely proportional to the sweep
+        case cloneModel: // delay inversely proportional to the sweep
             return 1.0 / (0.035635964912280695 * o * x + 0.13980263157894737);
 
-        case 3: // "DIMD": the voice picks the sweep width and the divider network
+        case dimdModel: // the voice picks the sweep width and the divider network
         {
             const double t = (voice >= 2 ? 2.2 : 3.4) * o;
             const double r = voice == 0 ? 10.7 : 6.8;
@@ -89,7 +95,7 @@ inline double delayLawInner (int model, int voice, double depth, double x) noexc
 
 inline double delayLawOuter (int model, double logOfInner) noexcept
 {
-    return model == 1 ? 6.016 * logOfInner : 1.024 * (49.5 * logOfInner + 0.7);
+    return model == cexModel ? 6.016 * logOfInner : 1.024 * (49.5 * logOfInner + 0.7);
 }
 
 inline double delayForModel (int model, int voice, double depth, double x) noexcept
