@@ -4,6 +4,7 @@
 #include "dsp/FractionalDelay.h"
 #include "dsp/LevelCalibration.h"
 #include "dsp/ModelCircuits.h"
+#include "dsp/Saturation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,7 @@ namespace sorvanta {
 
 double ChorusChannel::delayStage(double y, double drive, double delay) noexcept
 {
-    // Soft saturation: unity for small signals, limited towards +-1/k like a bucket-brigade line.
-    // The library's tanh on purpose: the write must round exactly as tanh(k y) / k does, so that
-    // the output can be compared sample by sample with another implementation of the engine.
-    delayLine[static_cast<std::size_t>(writeIndex)] = static_cast<float>(std::tanh(drive * y) / drive);
+    delayLine[static_cast<std::size_t>(writeIndex)] = saturate(y, drive);
     const double delayed = readDelayLine(delayLine.data(), writeIndex, delay);
     writeIndex = (writeIndex + 1) & delayLineMask;
     return delayed;

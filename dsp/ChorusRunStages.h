@@ -25,11 +25,16 @@
 #include "dsp/FractionalDelay.h"
 #include "dsp/ModelCircuits.h"
 #include "dsp/NetlistShapes.h"
+#include "dsp/Saturation.h"
 #include "dsp/StateSpaceKernelBody.h"
 
 #include <cmath>
 #include <cstddef>
 #include <utility>
+
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
 
 namespace sorvanta {
 
@@ -127,11 +132,6 @@ namespace {
 constexpr double minRunDelay = 3.0;
 // Writes of a whole run ahead of a read must not reach the oldest of its six taps.
 constexpr double maxRunDelay = static_cast<double>(delayLineLength - ChorusEngine::blockRun - 8);
-
-inline float saturate(double y, double drive) noexcept
-{
-    return static_cast<float>(std::tanh(drive * y) / drive);
-}
 
 // Steps through each circuit's own kernel pointer: any size.
 struct GeneralSteps
@@ -253,8 +253,8 @@ struct SideBySideCircuit
         return false;
     }
 
-    // Slot s (a state, then an input; after a step, a result row) of the left circuit at
-    // values[2 s], of the right one at values[2 s + 1].
+    // Slot s (a state; after a step, a result row: the next state, then an output) of the left
+    // circuit at values[2 s], of the right one at values[2 s + 1].
     alignas(64) double values[2 * slots];
     const double* packed; // [column][group][Width], see packSideBySide
     double* leftState;
@@ -280,12 +280,28 @@ struct SideBySideCircuit
         }
     }
 
+    // The pair (left, right) at v in every pair of lanes: one load.
     static Vector pairAt(const double* v) noexcept
     {
         if constexpr (Width == 4)
+        {
+#if defined(__AVX__)
+            return reinterpret_cast<Vector>(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(v)));
+#else
             return Vector{v[0], v[1], v[0], v[1]};
+#endif
+        }
         else
-            return Vector{v[0], v[1]};
+            return *reinterpret_cast<const typename LaneTypes<2>::Unaligned*>(v);
+    }
+
+    // The same from two values in registers.
+    static Vector pairOf(double left, double right) noexcept
+    {
+        if constexpr (Width == 4)
+            return Vector{left, right, left, right};
+        else
+            return Vector{left, right};
     }
 
     template <int Column, int Group>
@@ -295,18 +311,32 @@ struct SideBySideCircuit
             acc[Group] += *reinterpret_cast<const Unaligned*>(packed + (Column * groups + Group) * Width) * x;
     }
 
-    template <int Column, int... Group>
-    SORVANTA_INLINE_STEP void addColumn(Vector* acc, std::integer_sequence<int, Group...>) const noexcept
+    // A state column comes from the last step's results in memory; an input column straight
+    // from the caller's values (put together in registers: two separate stores read back as one
+    // pair would wait for both to reach the cache).
+    template <int Column>
+    SORVANTA_INLINE_STEP Vector columnValue(const double* inLeft, const double* inRight) const noexcept
     {
-        const Vector x = pairAt(values + 2 * Column);
+        if constexpr (Column < Shape.states)
+            return pairAt(values + 2 * Column);
+        else
+            return pairOf(inLeft[Column - Shape.states], inRight[Column - Shape.states]);
+    }
+
+    template <int Column, int... Group>
+    SORVANTA_INLINE_STEP void addColumn(Vector* acc, const double* inLeft, const double* inRight,
+                                        std::integer_sequence<int, Group...>) const noexcept
+    {
+        const Vector x = columnValue<Column>(inLeft, inRight);
         (addProduct<Column, Group>(acc, x), ...);
     }
 
     template <int... Column>
-    SORVANTA_INLINE_STEP void multiply(std::integer_sequence<int, Column...>) noexcept
+    SORVANTA_INLINE_STEP void multiply(const double* inLeft, const double* inRight,
+                                       std::integer_sequence<int, Column...>) noexcept
     {
         Vector acc[groups] = {};
-        (addColumn<Column>(acc, std::make_integer_sequence<int, groups>{}), ...);
+        (addColumn<Column>(acc, inLeft, inRight, std::make_integer_sequence<int, groups>{}), ...);
         for (int g = 0; g < groups; ++g)
             *reinterpret_cast<Unaligned*>(values + g * Width) = acc[g];
     }
@@ -315,12 +345,7 @@ struct SideBySideCircuit
     SORVANTA_INLINE_STEP void step(const double* inLeft, double* outLeft, const double* inRight, double* outRight) noexcept
     {
         static_assert(Ins == Shape.inputs && Outs <= Shape.outputs, "the stage loop's taps must match the netlist");
-        for (int i = 0; i < Ins; ++i)
-        {
-            values[2 * (Shape.states + i)] = inLeft[i];
-            values[2 * (Shape.states + i) + 1] = inRight[i];
-        }
-        multiply(std::make_integer_sequence<int, columns>{});
+        multiply(inLeft, inRight, std::make_integer_sequence<int, columns>{});
         for (int r = 0; r < Outs; ++r)
         {
             outLeft[r] = values[2 * (Shape.states + r)];
@@ -410,14 +435,25 @@ void runStages(const RunArgs& args) noexcept
         steps.template pre<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
     };
 
-    // The saturating writes of a run's input-stage outputs, kept out of the stage loops: the
-    // library tanh branches on its argument, and a mispredicted branch there would throw away
-    // the overlapped circuit work of the neighbouring samples.
+    // The saturating writes of a run's input-stage outputs, kept out of the stage loops and done
+    // for the whole run at once (see Saturation.h): the library tanh, where it is still needed,
+    // branches on its argument, and a mispredicted branch inside the stage loops would throw
+    // away the overlapped circuit work of the neighbouring samples.
     auto writeRun = [&](int runStart, int length, int b) {
+        static_assert(blockRun <= 64, "saturationTanhRun takes up to 64 values");
+        double xL[blockRun];
+        double xR[blockRun];
         for (int j = 0; j < length; ++j)
         {
-            lineL[(startL + runStart + j) & delayLineMask] = saturate(stageL[b][j][toLine], left.drive);
-            lineR[(startR + runStart + j) & delayLineMask] = saturate(stageR[b][j][toLine], right.drive);
+            xL[j] = left.drive * stageL[b][j][toLine];
+            xR[j] = right.drive * stageR[b][j][toLine];
+        }
+        saturationTanhRun(xL, length);
+        saturationTanhRun(xR, length);
+        for (int j = 0; j < length; ++j)
+        {
+            lineL[(startL + runStart + j) & delayLineMask] = static_cast<float>(xL[j] / left.drive);
+            lineR[(startR + runStart + j) & delayLineMask] = static_cast<float>(xR[j] / right.drive);
         }
     };
 
