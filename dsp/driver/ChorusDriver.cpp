@@ -4,29 +4,19 @@
 
 #include "dsp/driver/ChorusDriver.h"
 
-#include "dsp/FractionalDelay.h"
 #include "dsp/driver/DenormalGuard.h"
 #include "dsp/driver/Modulation.h"
+#include "dsp/driver/NonFinite.h"
 #include "dsp/driver/Voicings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace sorvanta
 {
 namespace
 {
-    // Infinity or NaN: all exponent bits set.
-    inline bool isNonFinite (float x) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return (bits & 0x7f800000u) == 0x7f800000u;
-    }
-
     inline float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * (x * x); }
 
     // Non-finite input samples become 0. Written back unconditionally, so that the loop runs in
@@ -35,89 +25,6 @@ namespace
     {
         for (int i = 0; i < n; ++i)
             data[i] = isNonFinite (data[i]) ? 0.0f : data[i];
-    }
-
-    // The engine's output crossfaded with the dry signal: by its share (a model switch's fade and
-    // MIX), then for on/off.
-    void mixRun (const float* engineShares, const float* onShapes, float gain, const float* wet, const float* dry,
-                 float* out, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const float mix = gain * engineShares[i] * wet[i] + (1.0f - engineShares[i]) * dry[i];
-            out[i] = (1.0f - onShapes[i]) * dry[i] + onShapes[i] * mix;
-        }
-    }
-
-    struct LfoRun
-    {
-        const double* phase;
-        const double* offsetA;
-        const double* offsetB;
-        const float* depth;
-        double* delayA;
-        double* delayB;
-        int count;
-        bool inCycle; // every phase in [0, 1), as the LFO keeps it
-        bool shifted; // some sample carries a transport jump's glide
-    };
-
-    // The waveform and the model's delay law over a run of samples, one model at a time so that
-    // the loops hold no branch on it, and in passes the compiler can run on vectors: the
-    // waveform into the delay arrays, the law in place, the library logarithm on its own.
-    // Returns the newest sample's waveform values.
-    template <int Model>
-    std::pair<double, double> delaysForRun (const LfoRun& run, int voice, double sampleRate) noexcept
-    {
-        const int n = run.count;
-        double* delayA = run.delayA;
-        double* delayB = run.delayB;
-
-        // A phase outside [0, 1), which the LFO never stores, would take the general path.
-        if (run.inCycle)
-            for (int k = 0; k < n; ++k)
-            {
-                // The fractions of phase and phase + 1/2 without floor: phase itself, and the
-                // half-cycle later one less one past the cycle's end.
-                const double later = run.phase[k] + 0.5;
-                delayA[k] = lfoShapeAtFraction<Model> (run.phase[k]);
-                delayB[k] = lfoShapeAtFraction<Model> (later < 1.0 ? later : later - 1.0);
-            }
-        else
-            for (int k = 0; k < n; ++k)
-            {
-                delayA[k] = lfoShape (Model, run.phase[k]);
-                delayB[k] = lfoShape (Model, run.phase[k] + 0.5);
-            }
-        if (run.shifted)
-            for (int k = 0; k < n; ++k)
-            {
-                const bool gliding = (run.offsetA[k] != 0.0) | (run.offsetB[k] != 0.0);
-                const double shiftedA = std::clamp (delayA[k] + run.offsetA[k], -1.0, 1.0);
-                const double shiftedB = std::clamp (delayB[k] + run.offsetB[k], -1.0, 1.0);
-                delayA[k] = gliding ? shiftedA : delayA[k];
-                delayB[k] = gliding ? shiftedB : delayB[k];
-            }
-        const std::pair<double, double> newest { n > 0 ? delayA[n - 1] : 0.0, n > 0 ? delayB[n - 1] : 0.0 };
-
-        for (int k = 0; k < n; ++k)
-        {
-            const double depth = (double) run.depth[k];
-            delayA[k] = delayLawInner (Model, voice, depth, delayA[k]);
-            delayB[k] = delayLawInner (Model, voice, depth, delayB[k]);
-        }
-        if constexpr (delayLawHasLog (Model))
-            for (int k = 0; k < n; ++k)
-            {
-                delayA[k] = delayLawOuter (Model, std::log (delayA[k]));
-                delayB[k] = delayLawOuter (Model, std::log (delayB[k]));
-            }
-        for (int k = 0; k < n; ++k)
-        {
-            delayA[k] = std::clamp (delayA[k], minDelayMs, maxDelayMs) * 0.001 * sampleRate;
-            delayB[k] = std::clamp (delayB[k], minDelayMs, maxDelayMs) * 0.001 * sampleRate;
-        }
-        return newest;
     }
 }
 
@@ -184,26 +91,17 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
     if (meteringEnabled.load (std::memory_order_relaxed))
         raisePeakLevel (channels, numChannels, n);
 
-    feed.inLeft = channels[0];
-    feed.inRight = channels[numChannels >= 2 ? 1 : 0];
-    feed.outLeft = workBuffer.getWritePointer (0);
-    feed.outRight = workBuffer.getWritePointer (1);
-    feed.count = 0;
-    feed.phaseOutsideCycle = false;
-    feed.glideUnderWay = false;
+    feed.begin (channels[0], channels[numChannels >= 2 ? 1 : 0], workBuffer.getWritePointer (0),
+                workBuffer.getWritePointer (1));
     double lfoRate = 0.0;
 
     // The controls advance sample by sample exactly as always; the engine and the mix follow in
-    // runs (see renderPendingSamples), and always before anything changes the engine.
+    // runs (see EngineFeed), and always before anything changes the engine.
     for (int i = 0; i < n; ++i)
     {
-        if (feed.count == 0)
-            feed.first = i;
-
         if (activeModel < 0)
         {
-            renderPendingSamples();
-            feed.first = i;
+            flushFeed();
             setUpEngine (m, w, vintage);
         }
 
@@ -211,11 +109,7 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         const bool settled = m == activeModel && w == activeVoice && vintage == engine.vintage && switchHold == 0
                              && switchFade >= 1.0f;
         if (! settled)
-        {
             updateSwitching (m, w, vintage);
-            if (feed.count == 0)
-                feed.first = i;
-        }
 
         if (settled && onLevel == onTarget && ! speedSmoothed.isSmoothing() && ! depthSmoothed.isSmoothing()
             && ! mixSmoothed.isSmoothing() && lfoOffsetA == 0.0 && lfoOffsetB == 0.0)
@@ -233,28 +127,19 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         const float depth = depthSmoothed.getNextValue();
         lfoRate = advanceLfoPhase ((double) speed, syncRate);
 
-        const auto k = (size_t) feed.count++;
-        feed.lfoPhase[k] = lfoPhase;
-        feed.phaseOutsideCycle |= ! (lfoPhase >= 0.0 && lfoPhase < 1.0);
-        const bool gliding = lfoOffsetA != 0.0 || lfoOffsetB != 0.0;
-        feed.glideUnderWay |= gliding;
-        feed.lfoOffsetA[k] = lfoOffsetA;
-        feed.lfoOffsetB[k] = lfoOffsetB;
-        if (gliding)
+        const bool full = feed.queue (i, { lfoPhase, lfoOffsetA, lfoOffsetB, depth, engineShare, onShape });
+        if (lfoOffsetA != 0.0 || lfoOffsetB != 0.0)
             decayLfoOffsets();
-        feed.depth[k] = depth;
-        feed.engineShare[k] = engineShare;
-        feed.onShape[k] = onShape;
-        if (feed.count == EngineFeed::capacity)
-            renderPendingSamples();
+        if (full)
+            flushFeed();
     }
-    renderPendingSamples();
+    flushFeed();
 
     for (int c = 0; c < numChannels; ++c)
         std::memcpy (channels[c], workBuffer.getReadPointer (c), sizeof (float) * (size_t) n);
 
-    displayLfoA.store ((float) lastLfoA, std::memory_order_relaxed);
-    displayLfoB.store ((float) lastLfoB, std::memory_order_relaxed);
+    displayLfoA.store ((float) feed.newestLfoA(), std::memory_order_relaxed);
+    displayLfoB.store ((float) feed.newestLfoB(), std::memory_order_relaxed);
     displayRateHz.store ((float) lfoRate, std::memory_order_relaxed);
 }
 
@@ -272,113 +157,22 @@ double ChorusDriver::queueSteadySamples (int from, int n, double syncRate) noexc
 
     for (int i = from; i < n; ++i)
     {
-        if (feed.count == 0)
-            feed.first = i;
         if (i > from)
             phase = fractionOf (phase + step);
-
-        const auto k = (size_t) feed.count++;
-        feed.lfoPhase[k] = phase;
-        feed.phaseOutsideCycle |= ! (phase >= 0.0 && phase < 1.0);
-        feed.lfoOffsetA[k] = 0.0;
-        feed.lfoOffsetB[k] = 0.0;
-        feed.depth[k] = depth;
-        feed.engineShare[k] = engineShare;
-        feed.onShape[k] = onShape;
-        if (feed.count == EngineFeed::capacity)
+        if (feed.queue (i, { phase, 0.0, 0.0, depth, engineShare, onShape }))
         {
             lfoPhase = phase;
-            renderPendingSamples();
+            flushFeed();
         }
     }
     lfoPhase = phase;
     return rate;
 }
 
-void ChorusDriver::computePendingDelays() noexcept
+void ChorusDriver::flushFeed() noexcept
 {
-    const LfoRun run { feed.lfoPhase.data(), feed.lfoOffsetA.data(), feed.lfoOffsetB.data(), feed.depth.data(),
-                       feed.delayA.data(),   feed.delayB.data(),     feed.count,
-                       ! feed.phaseOutsideCycle, feed.glideUnderWay };
-    feed.phaseOutsideCycle = false;
-    feed.glideUnderWay = false;
-    if (run.count == 0)
-        return;
-    std::pair<double, double> newest;
-    switch (activeModel)
-    {
-        case cexModel: newest = delaysForRun<cexModel> (run, activeVoice, sampleRate); break;
-        case cloneModel: newest = delaysForRun<cloneModel> (run, activeVoice, sampleRate); break;
-        case dimdModel: newest = delaysForRun<dimdModel> (run, activeVoice, sampleRate); break;
-        default: newest = delaysForRun<modelIndex (ChorusModel::j60)> (run, activeVoice, sampleRate); break;
-    }
-    lastLfoA = newest.first;
-    lastLfoB = newest.second;
-}
-
-void ChorusDriver::renderPendingSamples() noexcept
-{
-    computePendingDelays();
-    const int n = feed.count;
-    const int first = feed.first;
-    feed.count = 0;
-    const float* inL = feed.inLeft + first;
-    const float* inR = feed.inRight + first;
-    float* outL = feed.outLeft + first;
-    float* outR = feed.outRight + first;
-
     const float gain = modelOutputGain[std::clamp (activeModel, 0, numModels - 1)] * 0.75f;
-    int done = 0;
-    while (done < n)
-    {
-        // Where the engine starts, so that a reset part-way can put it back on the same slots.
-        const int writeLeft = engine.channels[0].writeIndex;
-        const int writeRight = engine.channels[1].writeIndex;
-        float* wetL = feed.wetLeft.data();
-        float* wetR = feed.wetRight.data();
-        if (engineSampleBySample)
-        {
-            for (int i = done; i < n; ++i)
-            {
-                const auto wet = engine.processSample (inL[i], inR[i], feed.delayA[(size_t) i], feed.delayB[(size_t) i], 1.0, 1.0);
-                wetL[i] = wet.left;
-                wetR[i] = wet.right;
-            }
-        }
-        else
-        {
-            engine.processBlock (inL + done, inR + done, feed.delayA.data() + done, feed.delayB.data() + done,
-                                 wetL + done, wetR + done, n - done, 1.0, 1.0);
-        }
-
-        // The mix, in a pass the compiler can run on vectors, noting whether anything came out
-        // infinite or NaN.
-        const int from = done;
-        done = n;
-        mixRun (feed.engineShare.data() + from, feed.onShape.data() + from, gain, wetL + from, inL + from, outL + from, n - from);
-        mixRun (feed.engineShare.data() + from, feed.onShape.data() + from, gain, wetR + from, inR + from, outR + from, n - from);
-        int nonFinite = 0;
-        for (int i = from; i < n; ++i)
-            nonFinite |= (int) isNonFinite (outL[i]) | (int) isNonFinite (outR[i]);
-        if (nonFinite == 0)
-            continue;
-
-        for (int i = from; i < n; ++i)
-        {
-            if (! isNonFinite (outL[i]) && ! isNonFinite (outR[i]))
-                continue;
-            // The engine starts afresh after this sample, which passes dry: its output for the
-            // rest of the run was made from the poisoned state, so it is made again.
-            engine.reset();
-            const int consumed = i - from + 1;
-            engine.channels[0].writeIndex = (writeLeft + consumed) & delayLineMask;
-            engine.channels[1].writeIndex = (writeRight + consumed) & delayLineMask;
-            outL[i] = inL[i];
-            outR[i] = inR[i];
-            done = i + 1;
-            break;
-        }
-    }
+    feed.flush (engine, { activeModel, activeVoice, sampleRate, gain, engineSampleBySample });
 }
 
 void ChorusDriver::setUpEngine (int model, int voice, bool vintage) noexcept
@@ -409,7 +203,7 @@ void ChorusDriver::updateSwitching (int model, int voice, bool vintage) noexcept
         return;
 
     switchFade = 0.0f;
-    renderPendingSamples(); // they belong to the engine as it was
+    flushFeed(); // they belong to the engine as it was
     if (model == activeModel && vintage == engine.vintage)
     {
         engine.voice = voice;

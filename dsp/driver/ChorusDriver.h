@@ -8,6 +8,7 @@
 
 #include "dsp/ChorusEngine.h"
 #include "dsp/ModelCircuits.h"
+#include "dsp/driver/EngineFeed.h"
 #include "dsp/driver/LinearSmoother.h"
 #include "dsp/driver/Transport.h"
 
@@ -90,7 +91,7 @@ private:
                          TransportSource* transport) noexcept;
     void setUpEngine(int model, int voice, bool vintage) noexcept;
     void updateSwitching(int model, int voice, bool vintage) noexcept;
-    void renderPendingSamples() noexcept;
+    void flushFeed() noexcept; // renders what the feed holds with the engine as it is
     // Queues samples from..n-1 once every control is settled; returns the LFO rate.
     double queueSteadySamples(int from, int n, double syncRate) noexcept;
     void raisePeakLevel(const float* const* channels, int numChannels, int n) noexcept;
@@ -98,11 +99,10 @@ private:
     float mixValue() const noexcept;  // MIX in 0..1, 1 when unbound
 
     // Oscillator. The phase advances in the control loop; the waveform and the delay laws run
-    // over each run of pending samples (computePendingDelays).
+    // over each run of queued samples (EngineFeed, DelayTimes.h).
     double updateTempoSync(int numSamples, int subBlockStart, TransportSource* transport) noexcept;
     double advanceLfoPhase(double speed, double syncRate) noexcept; // returns the rate in Hz
     void decayLfoOffsets() noexcept;
-    void computePendingDelays() noexcept;
 
     DriverParameters raw;
     ChorusEngine engine;
@@ -129,32 +129,13 @@ private:
     double expectedPpq = 0.0;
     double lastFreeSpeed = -1.0, lastFreeRate = 0.25; // cache of the free-running rate
     double phaseStepRate = -1.0, phaseStepSampleRate = 0.0, phaseStep = 0.0; // and of rate / sampleRate
-    double lastLfoA = 0.0, lastLfoB = 0.0; // the waveform at the newest rendered sample
     std::atomic<float> displayLfoA{0.0f};
     std::atomic<float> displayLfoB{0.0f};
     std::atomic<float> displayRateHz{0.5f};
     std::atomic<float> peakLevel{0.0f};
 
     // Samples of the current sub-block whose controls are known but which the engine has not
-    // rendered yet: the driver hands them over in runs, and always before it changes the engine.
-    struct EngineFeed
-    {
-        static constexpr int capacity = 128;
-        const float* inLeft = nullptr;
-        const float* inRight = nullptr;
-        float* outLeft = nullptr;
-        float* outRight = nullptr;
-        int first = 0; // sub-block index of the first pending sample
-        int count = 0;
-        bool phaseOutsideCycle = false; // a pending phase outside [0, 1)
-        bool glideUnderWay = false;     // a pending sample with a nonzero glide offset
-        std::array<double, capacity> lfoPhase{}, lfoOffsetA{}, lfoOffsetB{};
-        std::array<float, capacity> depth{};
-        std::array<double, capacity> delayA{}, delayB{}; // in samples, from the four above
-        // The engine's share of the mix (switch fade times MIX) and the on/off ramp's share.
-        std::array<float, capacity> engineShare{}, onShape{};
-        std::array<float, capacity> wetLeft{}, wetRight{};
-    };
+    // rendered yet.
     EngineFeed feed;
 
     bool engineSampleBySample = false;
