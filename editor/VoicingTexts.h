@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Models.h"
+#include "dsp/models/Models.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ModelCircuits.h" // numModels
+#include "dsp/models/ModelCircuits.h" // numModels
 #include "dsp/driver/SyncDivisions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -4,9 +4,9 @@
 // "realtime" is seconds of audio processed per CPU second (x times faster than real time); the
 // product needs at least 150 for every model on one core.
 
-#include "dsp/ChorusEngine.h"
-#include "dsp/LinearCircuit.h"
-#include "dsp/ModelCircuits.h"
+#include "dsp/engine/ChorusEngine.h"
+#include "dsp/circuit/LinearCircuit.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <benchmark/benchmark.h>
 

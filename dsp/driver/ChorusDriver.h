@@ -6,8 +6,8 @@
 // shows. The plug-in's processor only hands it the host's buffers, the parameters and the play
 // head. prepare() allocates; nothing else does, and nothing here locks or waits.
 
-#include "dsp/ChorusEngine.h"
-#include "dsp/ModelCircuits.h"
+#include "dsp/engine/ChorusEngine.h"
+#include "dsp/models/ModelCircuits.h"
 #include "dsp/driver/EngineFeed.h"
 #include "dsp/driver/LinearSmoother.h"
 #include "dsp/driver/Transport.h"

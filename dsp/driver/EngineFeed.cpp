@@ -1,6 +1,6 @@
 #include "dsp/driver/EngineFeed.h"
 
-#include "dsp/FractionalDelay.h"
+#include "dsp/delay/FractionalDelay.h"
 #include "dsp/driver/DelayTimes.h"
 #include "dsp/driver/NonFinite.h"
 

@@ -6,7 +6,7 @@
 // the dry signal, and the recovery when an output comes out infinite or NaN. The driver flushes
 // it before anything changes the engine. Nothing here allocates.
 
-#include "dsp/ChorusEngine.h"
+#include "dsp/engine/ChorusEngine.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // Inline: both run twice per sample in the block driver, and a call across files costs more
 // than the arithmetic.
 
-#include "dsp/Models.h"
+#include "dsp/models/Models.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // follow by how far the delay sweeps, so each choice moves the pitch a little more than the one
 // before. A model with fewer voicings than choices gives the extra choices its last voicing.
 
-#include "dsp/ModelCircuits.h" // numModels
+#include "dsp/models/ModelCircuits.h" // numModels
 
 #include <algorithm>
 #include <array>

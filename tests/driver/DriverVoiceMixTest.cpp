@@ -5,7 +5,7 @@
 #include "support/DriverStateProbe.h"
 #include "driver/DriverHarness.h"
 
-#include "dsp/ChorusEngine.h"
+#include "dsp/engine/ChorusEngine.h"
 #include "dsp/driver/Modulation.h"
 #include "dsp/driver/SyncDivisions.h"
 #include "dsp/driver/Voicings.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/CircuitSet.h"
-#include "dsp/LinearCircuit.h"
-#include "dsp/ModelCircuits.h"
+#include "dsp/models/CircuitSet.h"
+#include "dsp/circuit/LinearCircuit.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <complex>
 #include <cstdint>

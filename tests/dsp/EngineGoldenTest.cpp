@@ -5,9 +5,9 @@
 #include "CircuitTestSupport.h"
 #include "../support/OutputFingerprint.h"
 
-#include "dsp/ChorusEngine.h"
-#include "dsp/FractionalDelay.h"
-#include "dsp/ModelCircuits.h"
+#include "dsp/engine/ChorusEngine.h"
+#include "dsp/delay/FractionalDelay.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp/DelayLineRun.h"
-#include "dsp/FractionalDelay.h"
+#include "dsp/delay/DelayLineRun.h"
+#include "dsp/delay/FractionalDelay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "CircuitTestSupport.h"
 
-#include "dsp/ChorusEngine.h"
-#include "dsp/LevelCalibration.h"
-#include "dsp/ModelCircuits.h"
+#include "dsp/engine/ChorusEngine.h"
+#include "dsp/models/LevelCalibration.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <gtest/gtest.h>
 

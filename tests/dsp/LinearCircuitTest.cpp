@@ -1,6 +1,6 @@
 #include "CircuitTestSupport.h"
 
-#include "dsp/LinearCircuit.h"
+#include "dsp/circuit/LinearCircuit.h"
 
 #include <gtest/gtest.h>
 

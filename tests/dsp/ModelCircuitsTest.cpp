@@ -1,6 +1,6 @@
 #include "CircuitTestSupport.h"
 
-#include "dsp/ModelCircuits.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <gtest/gtest.h>
 

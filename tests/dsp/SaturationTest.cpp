@@ -2,7 +2,7 @@
 // error is measured against a long-double reference over the whole range the polynomial serves,
 // beside the library's own on the same values.
 
-#include "dsp/Saturation.h"
+#include "dsp/delay/Saturation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CircuitTestSupport.h"
 
-#include "dsp/LinearCircuit.h"
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/LinearCircuit.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
 #include <gtest/gtest.h>
 

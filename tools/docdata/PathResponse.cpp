@@ -8,7 +8,7 @@
 #include "DocSignals.h"
 #include "Figures.h"
 
-#include "dsp/ChorusEngine.h"
+#include "dsp/engine/ChorusEngine.h"
 #include "dsp/driver/Modulation.h"
 
 #include <algorithm>

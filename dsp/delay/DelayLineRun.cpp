@@ -1,6 +1,6 @@
-#include "dsp/DelayLineRun.h"
+#include "dsp/delay/DelayLineRun.h"
 
-#include "dsp/FractionalDelay.h"
+#include "dsp/delay/FractionalDelay.h"
 
 namespace sorvanta {
 

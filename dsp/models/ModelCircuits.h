@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/CircuitSet.h"
-#include "dsp/LinearCircuit.h"
-#include "dsp/Models.h"
+#include "dsp/models/CircuitSet.h"
+#include "dsp/circuit/LinearCircuit.h"
+#include "dsp/models/Models.h"
 
 namespace sorvanta {
 

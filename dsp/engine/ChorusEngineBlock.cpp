@@ -1,10 +1,10 @@
-#include "dsp/ChorusEngine.h"
+#include "dsp/engine/ChorusEngine.h"
 
-#include "dsp/ChorusRunStages.h"
-#include "dsp/DelayLineRun.h"
-#include "dsp/FractionalDelay.h"
-#include "dsp/ModelCircuits.h"
-#include "dsp/NetlistShapes.h"
+#include "dsp/engine/ChorusRunStages.h"
+#include "dsp/delay/DelayLineRun.h"
+#include "dsp/delay/FractionalDelay.h"
+#include "dsp/models/ModelCircuits.h"
+#include "dsp/models/NetlistShapes.h"
 
 #include <cstddef>
 

@@ -2,9 +2,9 @@
 // run-time check of the processor. Contraction is off, so no product and sum fuse into one
 // rounding: every row's sum is rounded exactly as in the portable kernels.
 
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
-#include "dsp/StateSpaceKernelBody.h"
+#include "dsp/circuit/StateSpaceKernelBody.h"
 
 #if SORVANTA_X86_KERNELS
 namespace sorvanta::avx512 {

@@ -1,10 +1,10 @@
-#include "dsp/ChorusEngine.h"
+#include "dsp/engine/ChorusEngine.h"
 
-#include "dsp/DelayLineRun.h"
-#include "dsp/FractionalDelay.h"
-#include "dsp/LevelCalibration.h"
-#include "dsp/ModelCircuits.h"
-#include "dsp/Saturation.h"
+#include "dsp/delay/DelayLineRun.h"
+#include "dsp/delay/FractionalDelay.h"
+#include "dsp/models/LevelCalibration.h"
+#include "dsp/models/ModelCircuits.h"
+#include "dsp/delay/Saturation.h"
 
 #include <algorithm>
 #include <cmath>

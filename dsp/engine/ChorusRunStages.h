@@ -20,13 +20,13 @@
 // objects of those files for external symbols.
 // Private to the dsp library.
 
-#include "dsp/ChorusEngine.h"
-#include "dsp/DelayLineRun.h"
-#include "dsp/FractionalDelay.h"
-#include "dsp/ModelCircuits.h"
-#include "dsp/NetlistShapes.h"
-#include "dsp/Saturation.h"
-#include "dsp/StateSpaceKernelBody.h"
+#include "dsp/engine/ChorusEngine.h"
+#include "dsp/delay/DelayLineRun.h"
+#include "dsp/delay/FractionalDelay.h"
+#include "dsp/models/ModelCircuits.h"
+#include "dsp/models/NetlistShapes.h"
+#include "dsp/delay/Saturation.h"
+#include "dsp/circuit/StateSpaceKernelBody.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
 #include <algorithm>
 #include <vector>

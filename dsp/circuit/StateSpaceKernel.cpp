@@ -1,6 +1,6 @@
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
-#include "dsp/StateSpaceKernelBody.h"
+#include "dsp/circuit/StateSpaceKernelBody.h"
 
 #include <atomic>
 #include <cstddef>

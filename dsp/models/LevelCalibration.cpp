@@ -1,6 +1,6 @@
-#include "dsp/LevelCalibration.h"
+#include "dsp/models/LevelCalibration.h"
 
-#include "dsp/ModelCircuits.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // check of the processor. AVX2 does not include FMA, and contraction is off, so every product
 // and sum is rounded exactly as in the portable kernels.
 
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
-#include "dsp/StateSpaceKernelBody.h"
+#include "dsp/circuit/StateSpaceKernelBody.h"
 
 #if SORVANTA_X86_KERNELS
 namespace sorvanta::avx2 {

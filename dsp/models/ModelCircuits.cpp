@@ -1,4 +1,4 @@
-#include "dsp/ModelCircuits.h"
+#include "dsp/models/ModelCircuits.h"
 
 #include <array>
 #include <cstddef>

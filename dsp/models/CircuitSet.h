@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/LinearCircuit.h"
+#include "dsp/circuit/LinearCircuit.h"
 
 namespace sorvanta {
 

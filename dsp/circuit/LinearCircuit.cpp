@@ -1,4 +1,4 @@
-#include "dsp/LinearCircuit.h"
+#include "dsp/circuit/LinearCircuit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // the table type, plain data, is shared.
 // Private to the dsp library.
 
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
 #include <array>
 #include <utility>

@@ -3,7 +3,7 @@
 // Interpolated reads of a run of consecutive samples, as the engine's block path makes them.
 // Private to the dsp library.
 
-#include "dsp/StateSpaceKernel.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
 namespace sorvanta {
 

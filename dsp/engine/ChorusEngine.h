@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/CircuitSet.h"
-#include "dsp/LinearCircuit.h"
+#include "dsp/models/CircuitSet.h"
+#include "dsp/circuit/LinearCircuit.h"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // floor is exact, the weights are the shared template, the taps are summed from +0.0 in tap
 // order. Contraction is off, so no product and sum fuse.
 
-#include "dsp/FractionalDelay.h"
+#include "dsp/delay/FractionalDelay.h"
 
 #if SORVANTA_X86_KERNELS
 #include <immintrin.h>

@@ -2,7 +2,7 @@
 // only (see CMakeLists.txt); used only after a run-time check of the processor. Contraction is
 // off, so every product and sum rounds as in the portable loops.
 
-#include "dsp/ChorusRunStages.h"
+#include "dsp/engine/ChorusRunStages.h"
 
 #if SORVANTA_X86_KERNELS
 namespace sorvanta::avx2 {
