@@ -1,6 +1,6 @@
 // What the framework-free driver does at the edges the golden sessions do not reach.
 
-#include "support/DriverStateProbe.h"
+#include "dsp/driver/DriverStateProbe.h"
 #include "driver/DriverHarness.h"
 
 #include <gtest/gtest.h>

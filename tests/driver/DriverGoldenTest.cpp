@@ -4,7 +4,7 @@
 // poisoned engine, in host blocks of awkward sizes. They must give the very fingerprints the
 // plug-in gives, with every compiler and runtime this library is built with.
 
-#include "support/DriverStateProbe.h"
+#include "dsp/driver/DriverStateProbe.h"
 #include "support/GoldenSessions.h"
 #include "support/OutputFingerprint.h"
 #include "driver/DriverHarness.h"

@@ -2,7 +2,7 @@
 // delay laws define for it, a voice change never clears the engine, and MIX blends the chorus
 // toward the untouched input without a click.
 
-#include "support/DriverStateProbe.h"
+#include "dsp/driver/DriverStateProbe.h"
 #include "driver/DriverHarness.h"
 
 #include "dsp/engine/ChorusEngine.h"

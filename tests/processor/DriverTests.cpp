@@ -1,4 +1,4 @@
-#include "support/DriverProbe.h"
+#include "processor/DriverProbe.h"
 #include "support/ProcessorHarness.h"
 #include "dsp/driver/Modulation.h"
 

@@ -4,7 +4,7 @@
 // moves, a NaN input and a poisoned engine, in host blocks of awkward sizes. A change to the
 // arithmetic of the audio path, however small, moves a fingerprint.
 
-#include "support/DriverProbe.h"
+#include "processor/DriverProbe.h"
 #include "support/GoldenSessions.h"
 #include "support/OutputFingerprint.h"
 #include "support/ProcessorHarness.h"

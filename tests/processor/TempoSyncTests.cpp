@@ -1,5 +1,5 @@
 #include "dsp/driver/Modulation.h"
-#include "support/DriverProbe.h"
+#include "processor/DriverProbe.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

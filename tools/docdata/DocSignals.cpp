@@ -1,7 +1,7 @@
 #include "DocSignals.h"
 
 #include "dsp/driver/Modulation.h"
-#include "support/DriverProbe.h"
+#include "processor/DriverProbe.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,8 @@
 
 namespace sorvanta
 {
-// Read access to the driver's private state for tests; needs no framework.
+// Read access to the driver's private state for tests and the docs tool, which look at what it
+// plays; needs no framework. Not for a running plug-in: nothing here is safe across threads.
 struct DriverStateProbe
 {
     explicit DriverStateProbe (ChorusDriver& d) : driver (d) {}
