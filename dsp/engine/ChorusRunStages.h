@@ -101,8 +101,9 @@ struct FixedRun
     RunFunction run;
 };
 
-// The sizes of the model netlists: J60, CEX, CLONE (standard and vintage alike), then DIMD.
-inline constexpr int fixedRunCount = 4;
+// One per model, J60, CEX, CLONE (standard and vintage alike), then DIMD, for the sizes in
+// NetlistShapes.h.
+inline constexpr int fixedRunCount = numModels;
 using FixedRunList = FixedRun[fixedRunCount];
 
 // Per model, the run that steps both channels side by side with the zeros of NetlistShapes.h
@@ -522,16 +523,26 @@ constexpr FixedRun fixedRun() noexcept
                        CrossMatrix>};
 }
 
+// The loop for the sizes of a model's netlists (NetlistShapes.h), their rows padded as the
+// circuits pack them.
+template <int Width, bool CrossMatrix, const ModelShape& Model>
+constexpr FixedRun fixedRunFor() noexcept
+{
+    return fixedRun<Width, CrossMatrix, padRows(Model.pre.rowCount()), Model.pre.columnCount(),
+                    padRows(Model.post.rowCount()), Model.post.columnCount(),
+                    CrossMatrix ? padRows(Model.matrix.rowCount()) : 0, CrossMatrix ? Model.matrix.columnCount() : 0>();
+}
+
 // Width as for pairProduct. A model whose netlist changes size simply finds no entry here and
 // takes the general loop, with the same bits.
 template <int Width>
 struct FixedRuns
 {
     static constexpr FixedRunList list = {
-        fixedRun<Width, false, 8, 7, 8, 9>(),             // J60
-        fixedRun<Width, false, 8, 6, 8, 8>(),             // CEX
-        fixedRun<Width, false, 8, 7, 8, 8>(),             // CLONE
-        fixedRun<Width, true, 12, 11, 16, 13, 12, 12>(),  // DIMD and its cross-matrix
+        fixedRunFor<Width, false, j60Shape>(),
+        fixedRunFor<Width, false, cexShape>(),
+        fixedRunFor<Width, false, cloneShape>(),
+        fixedRunFor<Width, true, dimdShape>(),
     };
 };
 

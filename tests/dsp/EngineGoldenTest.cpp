@@ -173,6 +173,12 @@ TEST_P(EngineGolden, EveryModelRunsUnrolled)
                 EXPECT_EQ(engine->runsSideBySide(model, vintage), sideBySideLoops)
                     << test::modelName(model) << (vintage ? " vintage" : " standard") << " at " << rate << " Hz";
             }
+        engine->useSideBySideRuns(false);
+        for (int model = 0; model < numModels; ++model)
+            for (bool vintage : {false, true})
+                EXPECT_TRUE(engine->hasUnrolledRuns(model, vintage) && !engine->runsSideBySide(model, vintage))
+                    << test::modelName(model) << (vintage ? " vintage" : " standard") << " per channel at " << rate
+                    << " Hz";
     }
 }
 
