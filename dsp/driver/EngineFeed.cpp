@@ -32,22 +32,6 @@ void EngineFeed::begin (const float* inL, const float* inR, float* outL, float* 
     glideUnderWay = false;
 }
 
-bool EngineFeed::queue (int index, const FeedSample& sample) noexcept
-{
-    if (count == 0)
-        first = index;
-    const auto k = (size_t) count++;
-    lfoPhase[k] = sample.lfoPhase;
-    phaseOutsideCycle |= ! (sample.lfoPhase >= 0.0 && sample.lfoPhase < 1.0);
-    lfoOffsetA[k] = sample.lfoOffsetA;
-    lfoOffsetB[k] = sample.lfoOffsetB;
-    glideUnderWay |= sample.lfoOffsetA != 0.0 || sample.lfoOffsetB != 0.0;
-    depth[k] = sample.depth;
-    engineShare[k] = sample.engineShare;
-    onShape[k] = sample.onShape;
-    return count == capacity;
-}
-
 void EngineFeed::flush (ChorusEngine& engine, const FeedEngineSettings& settings) noexcept
 {
     if (count > 0)

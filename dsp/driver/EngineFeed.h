@@ -44,7 +44,21 @@ public:
 
     // Queues the sample at this sub-block index, after the ones queued before it. True when the
     // feed is full: flush before queueing more.
-    bool queue (int index, const FeedSample& sample) noexcept;
+    bool queue (int index, const FeedSample& sample) noexcept
+    {
+        if (count == 0)
+            first = index;
+        const auto k = (size_t) count++;
+        lfoPhase[k] = sample.lfoPhase;
+        phaseOutsideCycle |= ! (sample.lfoPhase >= 0.0 && sample.lfoPhase < 1.0);
+        lfoOffsetA[k] = sample.lfoOffsetA;
+        lfoOffsetB[k] = sample.lfoOffsetB;
+        glideUnderWay |= sample.lfoOffsetA != 0.0 || sample.lfoOffsetB != 0.0;
+        depth[k] = sample.depth;
+        engineShare[k] = sample.engineShare;
+        onShape[k] = sample.onShape;
+        return count == capacity;
+    }
 
     // Renders everything queued and empties the feed.
     void flush (ChorusEngine& engine, const FeedEngineSettings& settings) noexcept;

@@ -396,6 +396,13 @@ struct SideBySideSteps
 #undef SORVANTA_INLINE_STEP
 #endif
 
+// The stages go into the loop that interleaves them whatever the compiler's size estimate says.
+#if defined(__GNUC__)
+#define SORVANTA_INLINE_STAGE __attribute__((always_inline))
+#else
+#define SORVANTA_INLINE_STAGE
+#endif
+
 template <typename Steps, bool CrossMatrix>
 void runStages(const RunArgs& args) noexcept
 {
@@ -428,7 +435,7 @@ void runStages(const RunArgs& args) noexcept
 
     // Input stage of sample i (within the whole call), into buffer b: a chain from sample to
     // sample that nothing later in the sample feeds back into.
-    auto inputStage = [&](int i, int b) {
+    auto inputStage = [&](int i, int b) SORVANTA_INLINE_STAGE {
         const int j = i % blockRun;
         const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
         stageL[b][j][dryTap] = 0.0; // stays 0 when the input stage has no dry tap
@@ -459,7 +466,7 @@ void runStages(const RunArgs& args) noexcept
     };
 
     // Output stage and cross-matrix of sample i, from buffer b and the run's reads.
-    auto outputStage = [&](int i, int b) {
+    auto outputStage = [&](int i, int b) SORVANTA_INLINE_STAGE {
         const int j = i % blockRun;
         const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][dryTap] * dryLevel};
         const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][dryTap] * dryLevel};
@@ -513,6 +520,7 @@ void runStages(const RunArgs& args) noexcept
     }
     steps.finish();
 }
+#undef SORVANTA_INLINE_STAGE
 
 template <int Width, bool CrossMatrix, int PreRows, int PreColumns, int PostRows, int PostColumns,
           int MatrixRows = 0, int MatrixColumns = 0>
