@@ -53,7 +53,14 @@ public:
         phaseOutsideCycle |= ! (sample.lfoPhase >= 0.0 && sample.lfoPhase < 1.0);
         lfoOffsetA[k] = sample.lfoOffsetA;
         lfoOffsetB[k] = sample.lfoOffsetB;
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal" // exactly zero: no glide at all
+#endif
         glideUnderWay |= sample.lfoOffsetA != 0.0 || sample.lfoOffsetB != 0.0;
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
         depth[k] = sample.depth;
         engineShare[k] = sample.engineShare;
         onShape[k] = sample.onShape;

@@ -38,59 +38,64 @@ struct ModelShape
     const CircuitShape& matrix; // noMatrixShape for models without the cross-matrix
 };
 
+// Internal linkage, like everything the files built for other instruction sets include: plain
+// data, but a compiler may still emit it as a symbol of those files.
+namespace {
+
 namespace netlistRows {
-inline constexpr const char* j60Pre[] = {
+constexpr const char* j60Pre[] = {
     "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "......x",
 };
-inline constexpr const char* j60Post[] = {
+constexpr const char* j60Post[] = {
     "xxxxxxxx.", "xxxxxxxx.", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
 };
-inline constexpr const char* cexPre[] = {
+constexpr const char* cexPre[] = {
     "xxxxxx", "xxxxxx", "xxxxxx", "xxxxxx", "xxxxxx", "xxxxxx", "xxxxxx",
 };
-inline constexpr const char* cexPost[] = {
+constexpr const char* cexPost[] = {
     "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",
 };
-inline constexpr const char* clonePre[] = {
+constexpr const char* clonePre[] = {
     "x.....x", "xx....x", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx",
 };
-inline constexpr const char* clonePost[] = {
+constexpr const char* clonePost[] = {
     "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",
 };
-inline constexpr const char* dimdPre[] = {
+constexpr const char* dimdPre[] = {
     "xx........x", "xx........x", "xxxxxxxxxxx", "xxxxxxxxxxx", "xxxxxxxxxxx", "xxxxxxxxxxx",
     "xxxxxxxxxxx", "xxxxxxxxxxx", "xxxxxxxxxxx", "xxxxxxxxxxx", "xxxxxxxxxxx",
 };
-inline constexpr const char* dimdPost[] = {
+constexpr const char* dimdPost[] = {
     "xx..........x", "xx..........x", "xxx.........x", "xxxxxxxxx...x", "xxxxxxxxx...x",
     "xxxxxxxxx...x", "xxxxxxxxx...x", "xxxxxxxxx...x", "xxxxxxxxx...x", "xxxxxxxxxxxxx",
     "xxxxxxxxxxxxx", "xxxxxxxxxxxxx", "xxxxxxxxxxxxx",
 };
-inline constexpr const char* crossMatrix[] = {
+constexpr const char* crossMatrix[] = {
     "x.......x...", ".x.........x", "xxxxxxxxxxxx", "...xx....x..", "...xx....x..",
     "xxxxxxxxxxxx", "xxxxxxxxxxxx", "xxxxxxxxxxxx", "xxxxxxxxxxxx",
 };
 } // namespace netlistRows
 
 // states, inputs, outputs, rows
-inline constexpr CircuitShape j60PreShape {6, 1, 2, netlistRows::j60Pre};
-inline constexpr CircuitShape j60PostShape {7, 2, 1, netlistRows::j60Post};
-inline constexpr CircuitShape cexPreShape {5, 1, 2, netlistRows::cexPre};
-inline constexpr CircuitShape cexPostShape {6, 2, 1, netlistRows::cexPost};
-inline constexpr CircuitShape clonePreShape {6, 1, 2, netlistRows::clonePre};
-inline constexpr CircuitShape clonePostShape {6, 2, 1, netlistRows::clonePost};
-inline constexpr CircuitShape dimdPreShape {10, 1, 1, netlistRows::dimdPre};
-inline constexpr CircuitShape dimdPostShape {12, 1, 1, netlistRows::dimdPost};
-inline constexpr CircuitShape crossMatrixShape {8, 4, 1, netlistRows::crossMatrix};
-inline constexpr CircuitShape noMatrixShape {0, 0, 0, nullptr};
+constexpr CircuitShape j60PreShape {6, 1, 2, netlistRows::j60Pre};
+constexpr CircuitShape j60PostShape {7, 2, 1, netlistRows::j60Post};
+constexpr CircuitShape cexPreShape {5, 1, 2, netlistRows::cexPre};
+constexpr CircuitShape cexPostShape {6, 2, 1, netlistRows::cexPost};
+constexpr CircuitShape clonePreShape {6, 1, 2, netlistRows::clonePre};
+constexpr CircuitShape clonePostShape {6, 2, 1, netlistRows::clonePost};
+constexpr CircuitShape dimdPreShape {10, 1, 1, netlistRows::dimdPre};
+constexpr CircuitShape dimdPostShape {12, 1, 1, netlistRows::dimdPost};
+constexpr CircuitShape crossMatrixShape {8, 4, 1, netlistRows::crossMatrix};
+constexpr CircuitShape noMatrixShape {0, 0, 0, nullptr};
 
 // Standard and vintage sets share the shapes.
-inline constexpr ModelShape j60Shape {j60PreShape, j60PostShape, noMatrixShape};
-inline constexpr ModelShape cexShape {cexPreShape, cexPostShape, noMatrixShape};
-inline constexpr ModelShape cloneShape {clonePreShape, clonePostShape, noMatrixShape};
-inline constexpr ModelShape dimdShape {dimdPreShape, dimdPostShape, crossMatrixShape};
+constexpr ModelShape j60Shape {j60PreShape, j60PostShape, noMatrixShape};
+constexpr ModelShape cexShape {cexPreShape, cexPostShape, noMatrixShape};
+constexpr ModelShape cloneShape {clonePreShape, clonePostShape, noMatrixShape};
+constexpr ModelShape dimdShape {dimdPreShape, dimdPostShape, crossMatrixShape};
 
 // Indexed by model ("J60", "CEX", "CLONE", "DIMD").
-inline constexpr const ModelShape* modelShapes[] = {&j60Shape, &cexShape, &cloneShape, &dimdShape};
+constexpr const ModelShape* modelShapes[] = {&j60Shape, &cexShape, &cloneShape, &dimdShape};
 
+} // namespace
 } // namespace sorvanta
