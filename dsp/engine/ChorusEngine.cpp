@@ -2,9 +2,9 @@
 
 #include "dsp/delay/DelayLineRun.h"
 #include "dsp/delay/FractionalDelay.h"
+#include "dsp/delay/Saturation.h"
 #include "dsp/models/LevelCalibration.h"
 #include "dsp/models/ModelCircuits.h"
-#include "dsp/delay/Saturation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "dsp/engine/ChorusEngine.h"
 
-#include "dsp/engine/ChorusRunStages.h"
 #include "dsp/delay/DelayLineRun.h"
 #include "dsp/delay/FractionalDelay.h"
+#include "dsp/engine/ChorusRunStages.h"
 #include "dsp/models/ModelCircuits.h"
 #include "dsp/models/NetlistShapes.h"
 
