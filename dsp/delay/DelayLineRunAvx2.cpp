@@ -33,7 +33,6 @@ int readDelayLineVectors(const float* line, int firstIndex, const double* delays
     typedef double V4 __attribute__((vector_size(32)));
     const __m128i mask = _mm_set1_epi32(delayLineMask);
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const __m256i seven = _mm256_set1_epi32(7);
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
@@ -45,24 +44,21 @@ int readDelayLineVectors(const float* line, int firstIndex, const double* delays
         lagrangeWeightsOf<V4>(reinterpret_cast<V4>(_mm256_sub_pd(position, whole)), w);
         V4 sum = {0.0, 0.0, 0.0, 0.0};
 
-        // As in the AVX-512 reader: consecutive samples read nearly consecutive slots, so when
-        // all taps lie in sixteen slots that need no wrap-around, two loads and permutations
+        // Consecutive samples read nearly consecutive slots: when the four lanes' integer
+        // positions lie within eight slots and need no wrap-around, tap k of every lane is in the
+        // eight slots from the lowest position's tap k, so one load and one permutation per tap
         // replace the gathers. The same floats either way.
         int lowest = 0;
         int highest = 0;
         rangeOf(base, lowest, highest);
         const int windowStart = lowest - 2;
-        if (highest - lowest <= 10 && windowStart >= 0 && windowStart + 16 <= delayLineLength)
+        if (highest - lowest <= 7 && windowStart >= 0 && windowStart + 5 + 8 <= delayLineLength)
         {
-            const __m256 low = _mm256_loadu_ps(line + windowStart);
-            const __m256 high = _mm256_loadu_ps(line + windowStart + 8);
             const __m256i offset = _mm256_castsi128_si256(_mm_sub_epi32(base, _mm_set1_epi32(lowest)));
             for (int k = 0; k < 6; ++k)
             {
-                const __m256i index = _mm256_add_epi32(offset, _mm256_set1_epi32(k));
-                const __m256 fromHigh = _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, seven));
-                const __m256 taps = _mm256_blendv_ps(_mm256_permutevar8x32_ps(low, index),
-                                                     _mm256_permutevar8x32_ps(high, index), fromHigh);
+                const __m256 window = _mm256_loadu_ps(line + windowStart + k);
+                const __m256 taps = _mm256_permutevar8x32_ps(window, offset);
                 sum += w[k] * reinterpret_cast<V4>(_mm256_cvtps_pd(_mm256_castps256_ps128(taps)));
             }
         }

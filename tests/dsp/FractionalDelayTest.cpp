@@ -93,6 +93,10 @@ TEST_P(VectorDelayRead, MatchesTheScalarReadOnEveryPath)
     // lowest tap at slot firstIndex - 8 (for the delays 5.75 - 3 i / 7) or one slot later.
     auto windowSpan = [](int i) { return 5.75 - 3.0 * (i % 8) / 7.0; };
     auto windowSpanLater = [](int i) { return 4.75 - 3.0 * (i % 8) / 7.0; };
+    // Four consecutive samples whose integer positions lie eight slots apart (the most one
+    // window of the four-lane reader holds) or nine.
+    auto fourLanesEightSlots = [](int i) { return 7.25 - 4.0 * (i % 4) / 3.0; };
+    auto fourLanesNineSlots = [](int i) { return 8.25 - 5.0 * (i % 4) / 3.0; };
     struct RunCase
     {
         const char* name;
@@ -111,6 +115,10 @@ TEST_P(VectorDelayRead, MatchesTheScalarReadOnEveryPath)
         {"taps from the slot before the first", 7, windowSpan},
         {"window up to the last slot", delayLineLength - 8, windowSpan},
         {"taps up to the slot after the last", delayLineLength - 8, windowSpanLater},
+        {"four lanes eight slots apart", 3000, fourLanesEightSlots},
+        {"four lanes nine slots apart", 3000, fourLanesNineSlots},
+        {"four lanes' window up to the last slot", delayLineLength - 7, [](int) { return 3.25; }},
+        {"four lanes' window one slot past the last", delayLineLength - 6, [](int) { return 3.25; }},
     };
     constexpr int length = 64;
     for (const RunCase& c : cases)
