@@ -1,6 +1,7 @@
 #include "dsp/driver/DelayTimes.h"
 
 #include "dsp/driver/Modulation.h"
+#include "dsp/math/NaturalLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,8 @@ namespace sorvanta
 namespace
 {
     // One model at a time so that the loops hold no branch on it, and in passes the compiler can
-    // run on vectors: the waveform into the delay arrays, the law in place, the library
-    // logarithm on its own.
+    // run on vectors: the waveform into the delay arrays, the law in place, the logarithm on its
+    // own (four at a time on AVX2, see NaturalLog.h).
     template <int Model>
     std::pair<double, double> delaysForRun (const LfoRun& run, int voice, double sampleRate) noexcept
     {
@@ -53,11 +54,15 @@ namespace
             delayB[k] = delayLawInner (Model, voice, depth, delayB[k]);
         }
         if constexpr (delayLawHasLog (Model))
+        {
+            naturalLogRun (delayA, n);
+            naturalLogRun (delayB, n);
             for (int k = 0; k < n; ++k)
             {
-                delayA[k] = delayLawOuter (Model, std::log (delayA[k]));
-                delayB[k] = delayLawOuter (Model, std::log (delayB[k]));
+                delayA[k] = delayLawOuter (Model, delayA[k]);
+                delayB[k] = delayLawOuter (Model, delayB[k]);
             }
+        }
         for (int k = 0; k < n; ++k)
         {
             delayA[k] = std::clamp (delayA[k], minDelayMs, maxDelayMs) * 0.001 * sampleRate;

@@ -3,6 +3,7 @@
 // Inline: both run twice per sample in the block driver, and a call across files costs more
 // than the arithmetic.
 
+#include "dsp/math/NaturalLog.h"
 #include "dsp/models/Models.h"
 
 #include <algorithm>
@@ -59,10 +60,10 @@ inline double lfoShape (int model, double phase) noexcept
 }
 
 // Each model's law from depth (0..1) and an LFO value x (-1..+1) to a delay time in
-// milliseconds, before the driver limits it to 0.4..20 ms, in two parts around the library
-// logarithm of the models that have one (loops over many samples run the parts on vectors and
-// the logarithm between them):
-//   delayForModel = delayLawHasLog ? delayLawOuter (log (delayLawInner)) : delayLawInner
+// milliseconds, before the driver limits it to 0.4..20 ms, in two parts around the logarithm
+// of the models that have one (loops over many samples run the parts and the logarithm as
+// passes of their own over the run):
+//   delayForModel = delayLawHasLog ? delayLawOuter (naturalLog (delayLawInner)) : delayLawInner
 constexpr bool delayLawHasLog (int model) noexcept { return model == cexModel || model == dimdModel; }
 
 inline double delayLawInner (int model, int voice, double depth, double x) noexcept
@@ -101,7 +102,7 @@ inline double delayLawOuter (int model, double logOfInner) noexcept
 inline double delayForModel (int model, int voice, double depth, double x) noexcept
 {
     const double inner = delayLawInner (model, voice, depth, x);
-    return delayLawHasLog (model) ? delayLawOuter (model, std::log (inner)) : inner;
+    return delayLawHasLog (model) ? delayLawOuter (model, naturalLog (inner)) : inner;
 }
 
 } // namespace sorvanta

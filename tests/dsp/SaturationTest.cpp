@@ -3,6 +3,7 @@
 // beside the library's own on the same values.
 
 #include "dsp/delay/Saturation.h"
+#include "UlpError.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,6 @@ std::vector<double> polynomialRange()
         values.push_back(x);
     values.push_back(std::nextafter(tanhPolynomialLimit, 0.0));
     return values;
-}
-
-// |value - exact| in units in the last place of the double nearest to exact.
-double ulpError(double value, long double exact)
-{
-    const int exponent = std::ilogb(static_cast<double>(exact));
-    const long double ulp = std::ldexp(1.0L, exponent - std::numeric_limits<double>::digits + 1);
-    return static_cast<double>(std::fabs(static_cast<long double>(value) - exact) / ulp);
 }
 
 template <typename Tanh>
