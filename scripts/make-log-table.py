@@ -3,8 +3,9 @@
 
 The reduced argument z of the logarithm (in [0.6875, 1.375), see NaturalLog.cpp) falls into one
 of 128 intervals, picked by the top seven bits of its distance from 0.6875 in the binary format.
-For each interval the table holds 1/c for the interval's centre c, rounded to a double, and
--log of that double, to about 100 bits as the sum of two doubles (computed here to 80 decimal
+For each interval the table holds 1/c for the interval's centre c, rounded to 26 significant
+bits (so that z times it needs only z split in halves to be exact without a fused multiply-add),
+and -log of that number, to about 100 bits as the sum of two doubles (computed here to 80 decimal
 digits), the first a multiple of 2^-44. Run from anywhere; writes the file next to the code that uses it.
 """
 from decimal import Decimal, getcontext
@@ -23,6 +24,13 @@ def from_bits(bits):
     return struct.unpack('<d', struct.pack('<Q', bits))[0]
 
 
+def to_bits(value, bits):
+    """value rounded to a double of that many significant bits."""
+    mantissa, exponent = math.frexp(float(value))
+    scale = Decimal(2) ** (bits - exponent)
+    return float(round(value * scale) / scale)
+
+
 def split(value):
     """value as a multiple of 2^-44 (nearest) and the double nearest to what is left: with
     k * ln2High also a multiple of it, their sum is exact for exponents k up to 730."""
@@ -34,7 +42,7 @@ rows = []
 for i in range(ENTRIES):
     low = Decimal(from_bits(START + (i << ENTRY_SHIFT)))
     high = Decimal(from_bits(START + ((i + 1) << ENTRY_SHIFT)))
-    inverse = float(2 / (low + high))
+    inverse = to_bits(2 / (low + high), 26)
     rows.append((inverse, *split(-Decimal(inverse).ln())))
 
 # ln 2 with its low 11 bits clear, so that k * ln2High is exact for every exponent k of a double.
@@ -56,7 +64,7 @@ lines = [
     '',
     'struct Entry',
     '{',
-    '    double inverse;    // 1/c for the centre c of the interval, rounded',
+    '    double inverse;    // 1/c for the centre c of the interval, to 26 significant bits',
     '    double logHigh;    // -log (inverse) = high + low, high a multiple of 2^-44',
     '    double logLow;',
     '    double unused;     // rows of four doubles: one aligned vector load each',

@@ -6,7 +6,6 @@
 #include "dsp/math/NaturalLog.h"
 #include "dsp/models/Models.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace sorvanta
@@ -17,6 +16,14 @@ inline constexpr int dimdModel = modelIndex (ChorusModel::dimd);
 
 inline constexpr double minDelayMs = 0.4;
 inline constexpr double maxDelayMs = 20.0;
+
+// Internal linkage: the delay-time pass is also built for AVX2 in a file of its own, and a copy
+// of these the compiler did not inline there must not stand in for the baseline one.
+namespace
+{
+// std::clamp and std::max as the standard defines them, here for that reason too.
+inline double clampValue (double v, double lo, double hi) noexcept { return v < lo ? lo : (hi < v ? hi : v); }
+inline double largerOf (double a, double b) noexcept { return a < b ? b : a; }
 
 // x - floor(x), with the LFO's common cases first: floor is a long chain of instructions on the
 // baseline instruction set, and the phase recurrence waits on it every sample.
@@ -68,12 +75,12 @@ constexpr bool delayLawHasLog (int model) noexcept { return model == cexModel ||
 
 inline double delayLawInner (int model, int voice, double depth, double x) noexcept
 {
-    const double o = std::clamp (2.0 * depth, 0.0, 2.0);
+    const double o = clampValue (2.0 * depth, 0.0, 2.0);
 
     switch (model)
     {
         case cexModel: // logarithmic sweep
-            return 0.738 * (0.5 * o * x + std::max (0.5 * o - 0.2, 0.5)) + 1.237;
+            return 0.738 * (0.5 * o * x + largerOf (0.5 * o - 0.2, 0.5)) + 1.237;
 
         case cloneModel: // delay inversely proportional to the sweep
             return 1.0 / (0.035635964912280695 * o * x + 0.13980263157894737);
@@ -89,7 +96,7 @@ inline double delayLawInner (int model, int voice, double depth, double x) noexc
         default: // "J60" and anything unexpected
         {
             const double k = voice == 2 ? 0.2 : 1.845;
-            return k * o * x + std::max (k * o + 0.75, 3.505);
+            return k * o * x + largerOf (k * o + 0.75, 3.505);
         }
     }
 }
@@ -105,4 +112,5 @@ inline double delayForModel (int model, int voice, double depth, double x) noexc
     return delayLawHasLog (model) ? delayLawOuter (model, naturalLog (inner)) : inner;
 }
 
+} // namespace
 } // namespace sorvanta

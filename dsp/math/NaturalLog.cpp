@@ -19,19 +19,60 @@ int naturalLogVectors(double* values, int n) noexcept;
 
 namespace {
 
-// a * b - round (a * b), exactly, without a fused multiply-add (Dekker's product): each factor
-// split into halves of 26 bits, whose products need no rounding.
-double productError(double a, double b, double product) noexcept
+// z * inverse - round (z * inverse), exactly, without a fused multiply-add (Dekker's product):
+// z split into halves of 26 and 27 bits, each of whose products with the 26-bit inverse needs no
+// rounding. For doubles and vectors of them alike.
+template <typename T>
+T productError(T z, T inverse, T product) noexcept
 {
     constexpr double splitter = 134217729.0; // 2^27 + 1
-    const double aScaled = splitter * a;
-    const double aHigh = aScaled - (aScaled - a);
-    const double aLow = a - aHigh;
-    const double bScaled = splitter * b;
-    const double bHigh = bScaled - (bScaled - b);
-    const double bLow = b - bHigh;
-    return (((aHigh * bHigh - product) + aHigh * bLow) + aLow * bHigh) + aLow * bLow;
+    const T zScaled = splitter * z;
+    const T zHigh = zScaled - (zScaled - z);
+    const T zLow = z - zHigh;
+    return (zHigh * inverse - product) + zLow * inverse;
 }
+
+bool inDomain(double x) noexcept
+{
+    return x >= naturalLogLowest && x < naturalLogBeyond;
+}
+
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+// Two values at a time in the 128-bit vectors every x86-64 and 64-bit ARM processor has, through
+// the same operations as naturalLog; returns how many leading values it did.
+int naturalLogPairs(double* values, int n) noexcept
+{
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef std::uint64_t PairBits __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        if (!inDomain(values[i]) || !inDomain(values[i + 1]))
+        {
+            values[i] = naturalLog(values[i]);
+            values[i + 1] = naturalLog(values[i + 1]);
+            continue;
+        }
+        const Pair x = {values[i], values[i + 1]};
+        const PairBits bits = (PairBits) x; // the same bits
+        const PairBits offset = bits - 0x3fe6000000000000u;
+        const PairBits zBits = bits - (offset & (std::uint64_t{0xfff} << 52));
+        const Pair z = (Pair) zBits;
+        // The exponent (0 to 511) as a double: its bits under those of 2^52, less 2^52.
+        const PairBits kBits = (offset >> 52) | 0x4330000000000000u;
+        const Pair k = (Pair) kBits - 4503599627370496.0;
+        const auto& first = naturalLogTable::entries[(offset[0] >> 45) & 127];
+        const auto& second = naturalLogTable::entries[(offset[1] >> 45) & 127];
+        const Pair inverse = {first.inverse, second.inverse};
+        const Pair p = z * inverse;
+        const Pair result = naturalLogBody::combineLog(k, p, productError(z, inverse, p), Pair{first.logHigh, second.logHigh},
+                                                       Pair{first.logLow, second.logLow});
+        values[i] = result[0];
+        values[i + 1] = result[1];
+    }
+    return i;
+}
+#endif
 
 bool vectorLogAvailable() noexcept
 {
@@ -47,7 +88,7 @@ bool vectorLogAvailable() noexcept
 
 double naturalLog(double x) noexcept
 {
-    if (!(x >= naturalLogLowest && x < naturalLogBeyond))
+    if (!inDomain(x))
         return std::log(x);
 
     // x = 2^k z with z in [0.6875, 1.375): the offset moves the binade boundary there, and the
@@ -71,6 +112,10 @@ void naturalLogRun(double* values, int n) noexcept
 #if SORVANTA_X86_KERNELS
     if (vectorLogAvailable())
         done = avx2::naturalLogVectors(values, n);
+#endif
+#if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
+    if (done == 0) // no AVX2, or fewer than four values
+        done = naturalLogPairs(values, n);
 #endif
     for (int i = done; i < n; ++i)
         values[i] = naturalLog(values[i]);

@@ -1,6 +1,7 @@
 // The delay-time pass on its own: over a run of samples it must give each sample exactly what the
 // waveform and the model's delay law give it one at a time, glides and unusual phases included.
 
+#include "dsp/circuit/StateSpaceKernel.h"
 #include "dsp/driver/DelayTimes.h"
 #include "dsp/driver/Modulation.h"
 
@@ -45,7 +46,7 @@ namespace
         return c;
     }
 
-    TEST (DelayTimes, EachSampleGetsWhatTheLawGivesItAlone)
+    void expectEachSampleGetsWhatTheLawGivesItAlone()
     {
         constexpr int n = 61;
         constexpr double rate = 44100.0;
@@ -76,6 +77,19 @@ namespace
                         }
                     }
                 }
+    }
+
+    // On every instruction set the processor can run: the pass and its logarithm have a build
+    // for AVX2 beside the baseline one.
+    TEST (DelayTimes, EachSampleGetsWhatTheLawGivesItAlone)
+    {
+        for (const KernelIsa isa : allKernelIsas)
+            if (setDefaultKernelIsa (isa))
+            {
+                SCOPED_TRACE (kernelIsaName (isa));
+                expectEachSampleGetsWhatTheLawGivesItAlone();
+            }
+        clearDefaultKernelIsa();
     }
 
     // What a listener hears of the laws: at depth 0 a fixed delay whatever the LFO does, and with
