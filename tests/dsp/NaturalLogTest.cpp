@@ -50,13 +50,9 @@ std::vector<double> wideRange()
     return values;
 }
 
-template <typename Log>
-double worstUlpError(const std::vector<double>& values, Log&& logOf)
+long double exactLog(long double x)
 {
-    double worst = 0.0;
-    for (const double x : values)
-        worst = std::max(worst, ulpError(logOf(x), std::log(static_cast<long double>(x))));
-    return worst;
+    return std::log(x);
 }
 
 TEST(NaturalLog, IsCorrectlyRoundedWhereverTheDelayLawsAndFarBeyondCanTell)
@@ -73,10 +69,10 @@ TEST(NaturalLog, IsCorrectlyRoundedWhereverTheDelayLawsAndFarBeyondCanTell)
 
     for (const auto& range : ranges)
     {
-        const double ours = worstUlpError(range.values, [](double x) { return naturalLog(x); });
-        const double library = worstUlpError(range.values, [](double x) { return std::log(x); });
+        const double ours = worstUlpError(range.values, [](double x) { return naturalLog(x); }, exactLog);
+        const double library = worstUlpError(range.values, [](double x) { return std::log(x); }, exactLog);
         // What a measure that cannot tell a coarse log from a good one would miss.
-        const double coarse = worstUlpError(range.values, [](double x) { return static_cast<double>(std::log(static_cast<float>(x))); });
+        const double coarse = worstUlpError(range.values, [](double x) { return static_cast<double>(std::log(static_cast<float>(x))); }, exactLog);
 
         int differing = 0;
         double largestDifference = 0.0;

@@ -36,14 +36,9 @@ std::vector<double> polynomialRange()
     return values;
 }
 
-template <typename Tanh>
-double worstUlpError(const std::vector<double>& values, Tanh&& tanhOf)
+long double exactTanh(long double x)
 {
-    double worst = 0.0;
-    for (const double x : values)
-        if (x != 0.0)
-            worst = std::max(worst, ulpError(tanhOf(x), std::tanh(static_cast<long double>(x))));
-    return worst;
+    return std::tanh(x);
 }
 
 TEST(Saturation, TanhIsAtLeastAsAccurateAsTheLibrarysWhereThePolynomialServes)
@@ -53,10 +48,10 @@ TEST(Saturation, TanhIsAtLeastAsAccurateAsTheLibrarysWhereThePolynomialServes)
 #else
     static_assert(std::numeric_limits<long double>::digits >= 64, "the reference needs more bits than a double");
     const std::vector<double> values = polynomialRange();
-    const double ours = worstUlpError(values, [](double x) { return saturationTanh(x); });
-    const double library = worstUlpError(values, [](double x) { return std::tanh(x); });
+    const double ours = worstUlpError(values, [](double x) { return saturationTanh(x); }, exactTanh);
+    const double library = worstUlpError(values, [](double x) { return std::tanh(x); }, exactTanh);
     // What a measure that cannot tell a coarse tanh from a good one would miss.
-    const double coarse = worstUlpError(values, [](double x) { return static_cast<double>(std::tanh(static_cast<float>(x))); });
+    const double coarse = worstUlpError(values, [](double x) { return static_cast<double>(std::tanh(static_cast<float>(x))); }, exactTanh);
 
     // How far the results are from the library's: as doubles, and as the floats the delay line
     // stores (tanh(k y) / k with the largest drive of the models).
