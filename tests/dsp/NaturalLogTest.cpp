@@ -57,10 +57,8 @@ long double exactLog(long double x)
 
 TEST(NaturalLog, IsCorrectlyRoundedWhereverTheDelayLawsAndFarBeyondCanTell)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "measured against glibc's long-double log; other runtimes' reference is not known to be exact enough";
-#else
-    static_assert(std::numeric_limits<long double>::digits >= 64, "the reference needs more bits than a double");
+    if (!exactReferenceAvailable)
+        GTEST_SKIP() << "measured against glibc's long-double log; other runtimes' reference is not known to be exact enough";
     const struct
     {
         const char* name;
@@ -91,7 +89,6 @@ TEST(NaturalLog, IsCorrectlyRoundedWhereverTheDelayLawsAndFarBeyondCanTell)
         EXPECT_LE(ours, library) << range.name;
         EXPECT_GT(coarse, 1.0) << range.name;
     }
-#endif
 }
 
 TEST(NaturalLog, OutsideItsRangeItIsTheLibrarys)

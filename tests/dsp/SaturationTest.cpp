@@ -43,10 +43,8 @@ long double exactTanh(long double x)
 
 TEST(Saturation, TanhIsAtLeastAsAccurateAsTheLibrarysWhereThePolynomialServes)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "measured against glibc's long-double tanh; other runtimes' reference is not known to be exact enough";
-#else
-    static_assert(std::numeric_limits<long double>::digits >= 64, "the reference needs more bits than a double");
+    if (!exactReferenceAvailable)
+        GTEST_SKIP() << "measured against glibc's long-double tanh; other runtimes' reference is not known to be exact enough";
     const std::vector<double> values = polynomialRange();
     const double ours = worstUlpError(values, [](double x) { return saturationTanh(x); }, exactTanh);
     const double library = worstUlpError(values, [](double x) { return std::tanh(x); }, exactTanh);
@@ -76,7 +74,6 @@ TEST(Saturation, TanhIsAtLeastAsAccurateAsTheLibrarysWhereThePolynomialServes)
     EXPECT_LE(ours, 1.25);
     EXPECT_LE(ours, library);
     EXPECT_GT(coarse, 1.0);
-#endif
 }
 
 TEST(Saturation, TanhIsOddAndTheLibrarysOutsideThePolynomial)

@@ -10,6 +10,14 @@
 
 namespace sorvanta {
 
+// The references are glibc's long-double functions, exact enough to measure a double's error to
+// a few thousandths of an ulp; other C runtimes' are not known to be.
+#if defined(__GLIBC__)
+inline constexpr bool exactReferenceAvailable = std::numeric_limits<long double>::digits >= 64;
+#else
+inline constexpr bool exactReferenceAvailable = false;
+#endif
+
 // |value - exact| in units in the last place of the double nearest to exact.
 inline double ulpError(double value, long double exact)
 {
