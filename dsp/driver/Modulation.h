@@ -21,9 +21,11 @@ inline constexpr double maxDelayMs = 20.0;
 // of these the compiler did not inline there must not stand in for the baseline one.
 namespace
 {
-// std::clamp and std::max as the standard defines them, here for that reason too.
-inline double clampValue (double v, double lo, double hi) noexcept { return v < lo ? lo : (hi < v ? hi : v); }
+// std::max, std::min and std::clamp as the standard library defines them (the same values and
+// the same single instructions), here for that reason too.
 inline double largerOf (double a, double b) noexcept { return a < b ? b : a; }
+inline double smallerOf (double a, double b) noexcept { return b < a ? b : a; }
+inline double clampValue (double v, double lo, double hi) noexcept { return smallerOf (largerOf (v, lo), hi); }
 
 // x - floor(x), with the LFO's common cases first: floor is a long chain of instructions on the
 // baseline instruction set, and the phase recurrence waits on it every sample.
