@@ -74,15 +74,13 @@ int naturalLogPairs(double* values, int n) noexcept
 }
 #endif
 
+#if SORVANTA_X86_KERNELS
 bool vectorLogAvailable() noexcept
 {
-#if SORVANTA_X86_KERNELS
     const KernelIsa isa = defaultKernelIsa();
     return (isa == KernelIsa::avx2 || isa == KernelIsa::avx512) && __builtin_cpu_supports("fma") != 0;
-#else
-    return false;
-#endif
 }
+#endif
 
 } // namespace
 
