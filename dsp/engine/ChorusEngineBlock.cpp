@@ -69,21 +69,22 @@ RunChannel runChannel(ChorusChannel& ch, std::size_t setIndex, std::size_t varia
             ch.delayLine.data(), ch.writeIndex, set.inputGain, set.wetGain, set.drive, set.outputGain};
 }
 
-// Both channels' circuit, packed as SideBySideCircuit reads it: for each column, each group of
-// width / 2 rows, the coefficients [left r, right r, left r+1, right r+1, ...].
-void packSideBySide(const LinearCircuit& left, const LinearCircuit& right, int width, double* out) noexcept
+// Both channels' circuit (of that shape), packed as SideBySideCircuit reads it: for each column,
+// each group of width / 2 result slots, the coefficients [left r, right r, left r', right r', ...]
+// of the rows the shape keeps in those slots.
+void packSideBySide(const LinearCircuit& left, const LinearCircuit& right, const CircuitShape& shape, int width,
+                    double* out) noexcept
 {
-    const int rows = left.numStates + left.numOutputs;
-    const int columns = left.numStates + left.numInputs;
+    const int columns = shape.columnCount();
     const int rowsPerVector = width / 2;
-    const int groups = (rows + rowsPerVector - 1) / rowsPerVector;
+    const int slots = shape.slotCount(rowsPerVector);
     for (int c = 0; c < columns; ++c)
-        for (int g = 0; g < groups; ++g)
+        for (int first = 0; first < slots; first += rowsPerVector)
             for (int lane = 0; lane < width; ++lane)
             {
-                const int r = g * rowsPerVector + lane / 2;
+                const int r = shape.rowInSlot(first + lane / 2, rowsPerVector);
                 const LinearCircuit& source = lane % 2 == 0 ? left : right;
-                *out++ = r < rows ? source.systemMatrix[static_cast<std::size_t>(r * columns + c)] : 0.0;
+                *out++ = r >= 0 ? source.systemMatrix[static_cast<std::size_t>(r * columns + c)] : 0.0;
             }
 }
 
@@ -184,12 +185,13 @@ void ChorusEngine::chooseRunFunctions(KernelIsa isa) noexcept
                                  && hasShape(matrixR[v], netlist.matrix);
         if (sideBySideFits)
         {
-            packSideBySide(left.pre, right.pre, width, sideBySidePacked.data() + (2 * index) * sideBySideSlot);
-            packSideBySide(left.post, right.post, width, sideBySidePacked.data() + (2 * index + 1) * sideBySideSlot);
+            packSideBySide(left.pre, right.pre, netlist.pre, width, sideBySidePacked.data() + (2 * index) * sideBySideSlot);
+            packSideBySide(left.post, right.post, netlist.post, width,
+                           sideBySidePacked.data() + (2 * index + 1) * sideBySideSlot);
             if (m == matrixModel && !matricesPacked)
             {
                 for (std::size_t v = 0; v < matrixL.size(); ++v)
-                    packSideBySide(matrixL[v], matrixR[v], width,
+                    packSideBySide(matrixL[v], matrixR[v], netlist.matrix, width,
                                    sideBySidePacked.data() + (2 * ChorusChannel::numSets + v) * sideBySideSlot);
                 matricesPacked = true;
             }

@@ -223,10 +223,11 @@ struct FixedSteps
 
 #if defined(__GNUC__) && !SORVANTA_PORTABLE_KERNELS
 // Both channels' copies of one circuit, stepped together. The two hold the same matrix, so each
-// vector carries the same rows of both: with four lanes [left r, right r, left r+1, right r+1],
-// with two [left r, right r]. A column's value is then the pair (left, right), which fills a
-// vector with one load and no shuffle; and the rows of a vector skip a column together where all
-// their coefficients are structurally zero (NetlistShapes.h), at no cost at run time. Each row
+// vector carries the same rows of both: with four lanes two rows [left r, right r, left r',
+// right r'] (r and r' as the shape pairs them), with two [left r, right r]. A column's value is
+// then the pair (left, right), which fills a vector with one load and no shuffle; and the rows of
+// a vector skip a column together where all their coefficients are structurally zero
+// (NetlistShapes.h), at no cost at run time. Each row
 // still sums its remaining columns in column order from +0.0, so every result is bit for bit
 // what the separate steps give.
 // Inlined into the stage loop whatever the compiler's size estimate says: the overlap of the
@@ -237,10 +238,9 @@ template <int Width, const CircuitShape& Shape>
 struct SideBySideCircuit
 {
     static constexpr int rowsPerVector = Width / 2;
-    static constexpr int rows = Shape.rowCount();
     static constexpr int columns = Shape.columnCount();
-    static constexpr int groups = (rows + rowsPerVector - 1) / rowsPerVector;
-    static constexpr int rowSlots = groups * rowsPerVector;
+    static constexpr int rowSlots = Shape.slotCount(rowsPerVector);
+    static constexpr int groups = rowSlots / rowsPerVector;
     static constexpr int slots = rowSlots > columns ? rowSlots : (columns > 0 ? columns : 1);
     using Lanes = LaneTypes<Width>;
     using Vector = typename Lanes::Vector;
@@ -248,14 +248,33 @@ struct SideBySideCircuit
 
     static constexpr bool groupUses(int group, int column) noexcept
     {
-        for (int r = group * rowsPerVector; r < (group + 1) * rowsPerVector; ++r)
-            if (Shape.uses(r, column))
+        for (int s = group * rowsPerVector; s < (group + 1) * rowsPerVector; ++s)
+            if (Shape.uses(Shape.rowInSlot(s, rowsPerVector), column))
                 return true;
         return false;
     }
 
+    // Where row r's results (the next state r, or an output) are kept: see below. A table worked
+    // out at compile time, so that nothing of the shape is called at run time from this file.
+    // (A plain array: even the standard containers' accessors are functions the unoptimised
+    // build would emit.)
+    struct SlotTable
+    {
+        int of[rowSlots > 0 ? rowSlots : 1];
+    };
+    static constexpr SlotTable slotsOfRows() noexcept
+    {
+        SlotTable table {};
+        for (int r = 0; r < Shape.rowCount(); ++r)
+            table.of[r] = Shape.slotOfRow(r, rowsPerVector);
+        return table;
+    }
+    static constexpr SlotTable slotTable = slotsOfRows();
+    static constexpr int slotOf(int row) noexcept { return slotTable.of[row]; }
+
     // Slot s (a state; after a step, a result row: the next state, then an output) of the left
-    // circuit at values[2 s], of the right one at values[2 s + 1].
+    // circuit at values[2 s], of the right one at values[2 s + 1]; which row each slot holds is
+    // the shape's (rowInSlot), as packSideBySide lays out the coefficients.
     alignas(64) double values[2 * slots];
     const double* packed; // [column][group][Width], see packSideBySide
     double* leftState;
@@ -266,8 +285,8 @@ struct SideBySideCircuit
     {
         for (int s = 0; s < Shape.states; ++s)
         {
-            values[2 * s] = left[s];
-            values[2 * s + 1] = right[s];
+            values[2 * slotOf(s)] = left[s];
+            values[2 * slotOf(s) + 1] = right[s];
         }
     }
 
@@ -276,8 +295,8 @@ struct SideBySideCircuit
     {
         for (int s = 0; s < Shape.states; ++s)
         {
-            leftState[s] = values[2 * s];
-            rightState[s] = values[2 * s + 1];
+            leftState[s] = values[2 * slotOf(s)];
+            rightState[s] = values[2 * slotOf(s) + 1];
         }
     }
 
@@ -319,7 +338,7 @@ struct SideBySideCircuit
     SORVANTA_INLINE_STEP Vector columnValue(const double* inLeft, const double* inRight) const noexcept
     {
         if constexpr (Column < Shape.states)
-            return pairAt(values + 2 * Column);
+            return pairAt(values + 2 * slotOf(Column));
         else
             return pairOf(inLeft[Column - Shape.states], inRight[Column - Shape.states]);
     }
@@ -349,8 +368,8 @@ struct SideBySideCircuit
         multiply(inLeft, inRight, std::make_integer_sequence<int, columns>{});
         for (int r = 0; r < Outs; ++r)
         {
-            outLeft[r] = values[2 * (Shape.states + r)];
-            outRight[r] = values[2 * (Shape.states + r) + 1];
+            outLeft[r] = values[2 * slotOf(Shape.states + r)];
+            outRight[r] = values[2 * slotOf(Shape.states + r) + 1];
         }
     }
 };
