@@ -8,17 +8,35 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The block path's dispatch: which samples can go through the stage loops of ChorusRunStages.h,
 // and which loop (unrolled for the model's sizes, or general) takes them.
 
 namespace sorvanta {
 namespace {
 
+// Every delay of the run within the stage loops' range (false for NaN).
 bool runDelaysInRange(const double* delays, int n) noexcept
 {
+    int i = 0;
     bool ok = true;
-    for (int i = 0; i < n; ++i)
-        ok &= delays[i] >= minRunDelay && delays[i] <= maxRunDelay; // false for NaN
+#if defined(__SSE2__)
+    // Two at a time: the compiler leaves this reduction scalar, a compare and a flag per delay.
+    const __m128d lowest = _mm_set1_pd(minRunDelay);
+    const __m128d highest = _mm_set1_pd(maxRunDelay);
+    __m128d inside = _mm_cmpeq_pd(lowest, lowest);
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d d = _mm_loadu_pd(delays + i);
+        inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(d, lowest), _mm_cmple_pd(d, highest)));
+    }
+    ok = _mm_movemask_pd(inside) == 3;
+#endif
+    for (; i < n; ++i)
+        ok &= delays[i] >= minRunDelay && delays[i] <= maxRunDelay;
     return ok;
 }
 
