@@ -108,8 +108,8 @@ StereoSample ChorusEngine::processSample(float inL, float inR, double delayL, do
     const double delayedL = channels[0].delayStage(stageL[toLine], left.drive, delayL);
     const double delayedR = channels[1].delayStage(stageR[toLine], right.drive, delayR);
 
-    const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[dryTap] * dryLevel};
-    const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[dryTap] * dryLevel};
+    const double postL[2] = {delayedL * left.wetGain * wetScale, stageL[dry] * dryLevel};
+    const double postR[2] = {delayedR * right.wetGain * wetScale, stageR[dry] * dryLevel};
     double wet[2] = {0.0, 0.0};
     LinearCircuit::stepPair(left.post, postL, &wet[0], right.post, postR, &wet[1]);
     wet[0] *= left.outputGain;

@@ -445,7 +445,7 @@ void runStages(const RunArgs& args) noexcept
     const double matrixGain = args.matrixGain;
     Steps steps(args);
 
-    // Input-stage outputs (toLine, dryTap) of two runs: the one being finished and the one
+    // Input-stage outputs (toLine, dry) of two runs: the one being finished and the one
     // being started.
     double stageL[2][blockRun][2];
     double stageR[2][blockRun][2];
@@ -457,8 +457,8 @@ void runStages(const RunArgs& args) noexcept
     auto inputStage = [&](int i, int b) SORVANTA_INLINE_STAGE {
         const int j = i % blockRun;
         const double u[2] = {static_cast<double>(inL[i]) * left.inputGain, static_cast<double>(inR[i]) * right.inputGain};
-        stageL[b][j][dryTap] = 0.0; // stays 0 when the input stage has no dry tap
-        stageR[b][j][dryTap] = 0.0;
+        stageL[b][j][dry] = 0.0; // stays 0 when the input stage has no dry tap
+        stageR[b][j][dry] = 0.0;
         steps.template pre<1, CrossMatrix ? 1 : 2>(left.pre, &u[0], stageL[b][j], right.pre, &u[1], stageR[b][j]);
     };
 
@@ -487,8 +487,8 @@ void runStages(const RunArgs& args) noexcept
     // Output stage and cross-matrix of sample i, from buffer b and the run's reads.
     auto outputStage = [&](int i, int b) SORVANTA_INLINE_STAGE {
         const int j = i % blockRun;
-        const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][dryTap] * dryLevel};
-        const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][dryTap] * dryLevel};
+        const double postL[2] = {delayedL[j] * left.wetGain * wetScale, stageL[b][j][dry] * dryLevel};
+        const double postR[2] = {delayedR[j] * right.wetGain * wetScale, stageR[b][j][dry] * dryLevel};
         double wet[2] = {0.0, 0.0};
         steps.template post<CrossMatrix ? 1 : 2, 1>(left.post, postL, &wet[0], right.post, postR, &wet[1]);
         wet[0] *= left.outputGain;

@@ -6,7 +6,7 @@ namespace sorvanta {
 
 // The input stage's outputs: what is written into the delay line, and the dry tap.
 constexpr int toLine = 0;
-constexpr int dryTap = 1;
+constexpr int dry = 1;
 
 // The analog circuits and gains of one model in one voicing (standard or vintage).
 struct CircuitSet
