@@ -227,9 +227,8 @@ struct FixedSteps
 // right r'] (r and r' as the shape pairs them), with two [left r, right r]. A column's value is
 // then the pair (left, right), which fills a vector with one load and no shuffle; and the rows of
 // a vector skip a column together where all their coefficients are structurally zero
-// (NetlistShapes.h), at no cost at run time. Each row
-// still sums its remaining columns in column order from +0.0, so every result is bit for bit
-// what the separate steps give.
+// (NetlistShapes.h), at no cost at run time. Each row still sums its remaining columns in column
+// order from +0.0, so every result is bit for bit what the separate steps give.
 // Inlined into the stage loop whatever the compiler's size estimate says: the overlap of the
 // input stage of one sample with the output stage of another depends on it.
 #define SORVANTA_INLINE_STEP inline __attribute__((always_inline))
