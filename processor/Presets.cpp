@@ -87,7 +87,11 @@ namespace PresetFile
         if (text.getSize() > (size_t) maxFileSize)
             return refuse ("It is too large to be a Sorvanta preset.");
 
-        const auto document = SavedState::readDocument (static_cast<const char*> (text.getData()), (int) text.getSize());
+        const auto* bytes = static_cast<const char*> (text.getData());
+        if (SavedState::holdsMarkupDeclaration (bytes, (int) text.getSize()))
+            return refuse ("It declares a document type or entities, which no Sorvanta preset holds.");
+
+        const auto document = SavedState::readDocument (bytes, (int) text.getSize());
         if (document == nullptr)
             return refuse ("It is not a Sorvanta preset.");
 

@@ -47,7 +47,14 @@ namespace
     {
         const auto announced = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
         const int length = juce::jmin (sizeInBytes - 8, announced);
-        return length <= 0 || isWellFormedUtf8 (static_cast<const char*> (data) + 8, length);
+        const auto* text = static_cast<const char*> (data) + 8;
+        return length <= 0 || (isWellFormedUtf8 (text, length) && ! holdsMarkupDeclaration (text, length));
+    }
+
+    bool startsWith (const char* text, int available, const char* prefix) noexcept
+    {
+        const auto n = (int) std::strlen (prefix);
+        return available >= n && std::memcmp (text, prefix, (size_t) n) == 0;
     }
 }
 
@@ -71,13 +78,48 @@ std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
 std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length)
 {
     if (text == nullptr || length <= 0 || std::memchr (text, 0, (size_t) length) != nullptr
-        || ! isWellFormedUtf8 (text, length))
+        || ! isWellFormedUtf8 (text, length) || holdsMarkupDeclaration (text, length))
         return nullptr;
 
     auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, length));
     if (xml == nullptr || ! xml->hasTagName (treeType) || repeatsAnAttribute (*xml))
         return nullptr;
     return xml;
+}
+
+bool holdsMarkupDeclaration (const char* text, int length) noexcept
+{
+    // Up to a zero byte, as the parser reads it.
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) juce::jmax (0, length))))
+        length = (int) (zero - text);
+    const char* const end = text + juce::jmax (0, length);
+
+    // The end of a comment or CDATA section that starts at `from`, or the end of the text.
+    const auto skipPast = [end] (const char* from, const char* terminator)
+    {
+        const auto n = (size_t) std::strlen (terminator);
+        for (const char* at = from; (size_t) (end - at) >= n; ++at)
+            if (std::memcmp (at, terminator, n) == 0)
+                return at + n;
+        return end;
+    };
+
+    for (const char* at = text; at < end;)
+    {
+        const auto* open = static_cast<const char*> (std::memchr (at, '<', (size_t) (end - at)));
+        if (open == nullptr)
+            return false;
+        const int available = (int) (end - open);
+        if (startsWith (open, available, "<!--"))
+            at = skipPast (open + 4, "-->");
+        else if (startsWith (open, available, "<![CDATA["))
+            at = skipPast (open + 9, "]]>");
+        else if (startsWith (open, available, "<!"))
+            return true;
+        else
+            at = open + 1;
+    }
+    return false;
 }
 
 bool isWellFormedUtf8 (const char* text, int length) noexcept

@@ -16,6 +16,11 @@ namespace SavedState
     inline constexpr const char* editorHeightProperty = "EditorH";
     // The factory program last chosen (hosts that keep a program parameter restore it too).
     inline constexpr const char* programProperty = "Program";
+    // The preset playing when the state was saved, factory or user (absent in states saved
+    // before it was kept; empty for settings that came from no preset), and whether a
+    // parameter had moved away from it.
+    inline constexpr const char* presetNameProperty = "PresetName";
+    inline constexpr const char* presetEditedProperty = "PresetEdited";
 
     inline constexpr int minEditorWidth = 300, maxEditorWidth = 4000;
     inline constexpr int minEditorHeight = 100, maxEditorHeight = 4000;
@@ -27,6 +32,13 @@ namespace SavedState
     // The parameter tree's document in plain XML text, as a preset file holds it: nothing for
     // text with a zero byte, text that is not well-formed UTF-8 or not XML, and any other document.
     std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length);
+
+    // True when the text declares a document type, entities, elements or attribute lists (any
+    // "<!" other than a comment or a CDATA section). We never write such markup, and the
+    // framework's parser expands declared entities at a cost that grows with the square of
+    // their expanded length: a few kilobytes of them keep a host's thread busy for minutes.
+    // Readers refuse such text before anything parses it.
+    bool holdsMarkupDeclaration (const char* text, int length) noexcept;
 
     // True when the first `length` bytes (or those before a zero byte) are well-formed UTF-8:
     // every sequence complete, continuation bytes where they belong, no overlong forms,

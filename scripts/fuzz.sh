@@ -18,7 +18,7 @@ dir="$root/build-fuzz"
 
 case "$target" in
   state) fuzzer=tests/fuzz/sorvanta_state_fuzzer; corpus=corpus; seeds="$root/tests/fuzz/corpus"
-         options=(-max_len=4096) ;;
+         options=(-max_len=65536) ;; # a preset file may be as large
   audio) fuzzer=tests/fuzz/sorvanta_audio_file_fuzzer; corpus=audio-corpus; seeds="$root/tests/fuzz/audio-corpus"
          options=(-max_len=16384 -timeout=20 -artifact_prefix=audio-) ;;
   *) echo "fuzz: unknown target '$target' (state or audio)" >&2; exit 2 ;;

@@ -1,10 +1,13 @@
-// Saved projects are outside input: whatever bytes a host hands to setStateInformation must
-// leave the instance working, with every parameter finite and in range and the stored editor
-// size within the limits a saved size must meet, and what it then saves must restore to the same values.
+// Saved projects and preset files are outside input: whatever bytes a host hands to
+// setStateInformation, or a preset file holds, must leave the instance working, with every
+// parameter finite and in range and the stored editor size within the limits a saved size must
+// meet, and what it then saves must restore to the same values; a preset file that is refused
+// says why.
 //
 // Built as a libFuzzer target with clang (scripts/fuzz.sh) and, with any compiler, as a replay
 // program that CI runs over the committed corpus.
 
+#include "processor/Presets.h"
 #include "processor/SavedState.h"
 #include "processor/SorvantaProcessor.h"
 
@@ -55,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     SorvantaProcessor p;
     p.setStateInformation (data, (int) size);
     checkInvariants (p);
+
+    // The same bytes as a preset file: refused with a reason, or settings that load.
+    const auto reading = PresetFile::parse (juce::MemoryBlock (data, size), p.parameters);
+    if (reading.values.has_value())
+    {
+        SorvantaProcessor loaded;
+        loaded.loadPreset (*reading.values, "fuzz");
+        checkInvariants (loaded);
+    }
+    else if (reading.problem.isEmpty())
+        fail ("a preset file was refused without a reason");
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);

@@ -201,6 +201,53 @@ TEST (SavedState, DamagedOrForeignBlocks)
     }
 }
 
+// Markup declarations never appear in a state we write, and the framework's parser expands
+// declared entities at a cost that grows with the square of their length: such a state is
+// refused before anything parses it, and the instance stays as it was.
+TEST (SavedState, DeclarationsAreRefusedBeforeParsing)
+{
+    const auto withPrologue = [] (const juce::String& prologue, const juce::String& rootAttributes = {})
+    {
+        auto text = stateXml();
+        text = text.replace ("?>\r\n", "?>\r\n" + prologue);
+        return text.replace ("<Parameters EditorW", "<Parameters " + rootAttributes + "EditorW");
+    };
+    // One entity of 3,000 characters used 1,000 times: seconds of parsing, were it parsed.
+    const auto expanding = withPrologue ("<!DOCTYPE Parameters [<!ENTITY a \"" + juce::String::repeatedString ("x", 3000) + "\">]>\r\n",
+                                         "Note=\"" + juce::String::repeatedString ("&a;", 1000) + "\" ");
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "an expanding entity", expanding },
+        { "a document type", withPrologue ("<!DOCTYPE Parameters>\r\n") },
+        { "a document type in lower case", withPrologue ("<!doctype Parameters>\r\n") },
+        { "an external document type", withPrologue ("<!DOCTYPE Parameters SYSTEM \"file:///etc/passwd\">\r\n") },
+        { "an external entity", withPrologue ("<!DOCTYPE Parameters [<!ENTITY e SYSTEM \"/dev/zero\">]>\r\n", "Note=\"&e;\" ") },
+        { "an entity declaration alone", withPrologue ("<!ENTITY a \"b\">\r\n") },
+        { "a declaration after the root", stateXml() + "<!DOCTYPE x>" },
+    };
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        SorvantaProcessor processor;
+        makeDistinct (processor);
+        const auto block = wrapXmlText (text);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (raw (processor, ParamID::model), 3.0f);
+        EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), 0.9f);
+        EXPECT_EQ (processor.getEditorWidth(), 1000);
+        EXPECT_TRUE (SavedState::holdsMarkupDeclaration (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+    }
+
+    // Comments and character data are no declarations.
+    for (const juce::String text : { stateXml().replace ("<PARAM id=\"On\"", "<!-- a note --><PARAM id=\"On\""),
+                                     juce::String ("<a><![CDATA[<!DOCTYPE>]]></a>") })
+        EXPECT_FALSE (SavedState::holdsMarkupDeclaration (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())) << text;
+    SorvantaProcessor processor;
+    const auto commented = wrapXmlText (stateXml().replace ("<PARAM id=\"On\"", "<!-- a note --><PARAM id=\"On\""));
+    processor.setStateInformation (commented.getData(), (int) commented.getSize());
+    EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), 0.25f);
+}
+
 TEST (SavedState, ChildrenAreMatchedByIdNotPosition)
 {
     const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Parameters EditorW=\"900\" EditorH=\"350\">"
