@@ -8,7 +8,10 @@ const juce::StringArray modelLabels { "J60", "CEX", "CLONE", "DIMD" };
 
 juce::String depthToText (float value)
 {
-    const float percent = value * 100.0f;
+    // A host may ask for the text of any number; one that is not a number has none.
+    if (! std::isfinite (value))
+        return {};
+    const float percent = juce::jlimit (-1.0e6f, 1.0e6f, value * 100.0f);
     return juce::String ((int) std::nearbyint (percent));
 }
 
@@ -24,6 +27,8 @@ float depthValueForPercent (double percent)
 
 juce::String speedToText (float value, bool synced)
 {
+    if (! std::isfinite (value))
+        return {};
     if (synced)
         return syncDivisions[(size_t) syncDivisionIndex ((double) value)].label;
 

@@ -72,18 +72,18 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
     for (int c = 0; c < numChannels; ++c)
         scrubNonFinite (channels[c], n);
 
-    const float modelValue = raw.model->load (std::memory_order_relaxed);
-    const int m = std::clamp ((int) modelValue, 0, 3);
-    const bool vintage = raw.vintage->load (std::memory_order_relaxed) > 0.5f;
-    const float onTarget = (! bypassActive && raw.on->load (std::memory_order_relaxed) > 0.5f) ? 1.0f : 0.0f;
+    const float modelValue = HeldParameterValues::read (*raw.model, held.model);
+    const int m = (int) std::clamp (modelValue, 0.0f, 3.0f);
+    const bool vintage = HeldParameterValues::read (*raw.vintage, held.vintage) > 0.5f;
+    const float onTarget = (! bypassActive && HeldParameterValues::read (*raw.on, held.on) > 0.5f) ? 1.0f : 0.0f;
     const int w = engineVoiceFor (m, voiceChoice());
 
-    speedSmoothed.setTargetValue (raw.speed->load (std::memory_order_relaxed));
-    depthSmoothed.setTargetValue (raw.depth->load (std::memory_order_relaxed));
+    speedSmoothed.setTargetValue (HeldParameterValues::read (*raw.speed, held.speed));
+    depthSmoothed.setTargetValue (HeldParameterValues::read (*raw.depth, held.depth));
     mixSmoothed.setTargetValue (mixValue());
 
     double syncRate = -1.0;
-    if (raw.sync->load (std::memory_order_relaxed) > 0.5f)
+    if (HeldParameterValues::read (*raw.sync, held.sync) > 0.5f)
         syncRate = updateTempoSync (n, subBlockStart, transport);
     else
         syncLocked = false;
@@ -253,27 +253,26 @@ void ChorusDriver::prepare (double newSampleRate, int maxBlock)
 
     switchFadeStep = (float) (1.0 / (sampleRate * 0.012));
     onStep = (float) (1.0 / (sampleRate * 0.01));
-    onLevel = raw.on->load() > 0.5f ? 1.0f : 0.0f;
+    onLevel = HeldParameterValues::read (*raw.on, held.on) > 0.5f ? 1.0f : 0.0f;
 
     speedSmoothed.reset (sampleRate, 0.05);
     depthSmoothed.reset (sampleRate, 0.05);
     mixSmoothed.reset (sampleRate, 0.05);
-    speedSmoothed.setCurrentAndTargetValue (raw.speed->load());
-    depthSmoothed.setCurrentAndTargetValue (raw.depth->load());
+    speedSmoothed.setCurrentAndTargetValue (HeldParameterValues::read (*raw.speed, held.speed));
+    depthSmoothed.setCurrentAndTargetValue (HeldParameterValues::read (*raw.depth, held.depth));
     mixSmoothed.setCurrentAndTargetValue (mixValue());
 }
 
 int ChorusDriver::voiceChoice() const noexcept
 {
-    return raw.voice != nullptr ? (int) raw.voice->load (std::memory_order_relaxed) : 0;
+    return raw.voice != nullptr ? (int) std::clamp (HeldParameterValues::read (*raw.voice, held.voice), 0.0f, 3.0f) : 0;
 }
 
 float ChorusDriver::mixValue() const noexcept
 {
     if (raw.mix == nullptr)
         return 1.0f;
-    const float value = raw.mix->load (std::memory_order_relaxed);
-    return value >= 0.0f ? std::min (value, 1.0f) : (value < 0.0f ? 0.0f : 1.0f); // NaN: fully wet
+    return std::clamp (HeldParameterValues::read (*raw.mix, held.mix), 0.0f, 1.0f);
 }
 
 } // namespace sorvanta

@@ -12,6 +12,8 @@
 #include "dsp/driver/LinearSmoother.h"
 #include "dsp/driver/Transport.h"
 
+#include "dsp/driver/NonFinite.h"
+
 #include <array>
 #include <atomic>
 #include <vector>
@@ -31,6 +33,29 @@ struct DriverParameters
     const std::atomic<float>* vintage = nullptr;
     const std::atomic<float>* voice = nullptr;
     const std::atomic<float>* mix = nullptr;
+};
+
+// The last finite value the driver read of each parameter. Whoever writes the raw values, a
+// NaN or an infinity there leaves the driver on the value before it (until the first finite
+// one, the parameter's default), so that nothing non-finite reaches a conversion or the sound.
+struct HeldParameterValues
+{
+    float on = 1.0f;
+    float model = 1.0f;
+    float depth = 0.5f;
+    float speed = 0.49514228f;
+    float sync = 0.0f;
+    float vintage = 0.0f;
+    float voice = 0.0f;
+    float mix = 1.0f;
+
+    static float read(const std::atomic<float>& source, float& held) noexcept
+    {
+        const float value = source.load(std::memory_order_relaxed);
+        if (!isNonFinite(value))
+            held = value;
+        return held;
+    }
 };
 
 // The driver's stereo scratch output, sized at prepare.
@@ -105,6 +130,7 @@ private:
     void decayLfoOffsets() noexcept;
 
     DriverParameters raw;
+    mutable HeldParameterValues held; // read on the audio thread and in prepare only
     ChorusEngine engine;
 
     DriverWorkBuffer workBuffer;

@@ -144,16 +144,12 @@ TEST_F (Vst3Host, ProgramListNamesTheFactoryPresetsAndChoosingOneSetsItsValues)
         const std::pair<const char*, double> expected[] = {
             { "On", preset.on ? 1.0 : 0.0 }, { "Model", preset.model },   { "Voice", preset.voice },
             { "Depth", preset.depth },       { "Speed", preset.speed },   { "Sync", preset.sync ? 1.0 : 0.0 },
-            { "Vintage", preset.vintage ? 1.0 : 0.0 },
+            { "Vintage", preset.vintage ? 1.0 : 0.0 }, { "Mix", preset.mix },
         };
         for (const auto& [id, value] : expected)
         {
             ASSERT_EQ (saved.count (id), 1u) << id;
             EXPECT_FLOAT_EQ ((float) saved.at (id), (float) value) << id;
-        }
-        if (saved.count ("Mix") != 0)
-        {
-            EXPECT_FLOAT_EQ ((float) saved.at ("Mix"), preset.mix);
         }
     }
 }
@@ -269,5 +265,103 @@ TEST_F (Vst3Host, BlocksLongerThanAnnouncedSoundAsAnnouncedBlocks)
             differing += longL[(size_t) i] != inL[(size_t) i] ? 1 : 0;
         }
         EXPECT_GT (differing, total / 2); // it is a chorus, not a copy of the input
+    }
+}
+
+namespace
+{
+// A stereo chord, the same for every host in a comparison.
+std::vector<float> chord (int n, double rate, double detune)
+{
+    std::vector<float> out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / rate;
+        out[(size_t) i] = (float) (0.2 * std::sin (2.0 * M_PI * 220.0 * detune * t) + 0.15 * std::sin (2.0 * M_PI * 277.2 * t)
+                                   + 0.1 * std::sin (2.0 * M_PI * 329.6 * t));
+    }
+    return out;
+}
+
+std::string textOf (Vst::IEditController& controller, Vst::ParamID id, double normalised)
+{
+    Vst::String128 text {};
+    if (controller.getParamStringByValue (id, normalised, text) != kResultOk)
+        return "(no text)";
+    return toAscii (text);
+}
+} // namespace
+
+// A host, script or modulator that divides by zero sends NaN or an infinity. Whether it comes
+// with a block or through the controller, every parameter keeps its value, the sound is the one
+// a host that never sent it hears, and no text shows a number the parameter never held.
+TEST_F (Vst3Host, NonFiniteValuesChangeNoParameterAndTheSoundStaysWet)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256, blocks = 24;
+    const auto left = chord (block * blocks, rate, 1.0), right = chord (block * blocks, rate, 1.003);
+
+    Plugin plain (module), poisoned (module);
+    ASSERT_TRUE (plain.isValid() && poisoned.isValid());
+    std::map<std::string, Vst::ParamID> ids;
+    for (const auto& row : listedParameters)
+    {
+        const auto id = plain.idOf (row.title);
+        ASSERT_TRUE (id.has_value()) << row.title;
+        ids[row.title] = *id;
+    }
+
+    // DIMD, deep and slow, 70 % wet: far from every parameter's default.
+    const std::vector<std::pair<Vst::ParamID, double>> settings {
+        { ids["MODEL"], 1.0 }, { ids["DEPTH"], 0.8 }, { ids["SPEED"], 0.3 }, { ids["MIX"], 0.7 }, { ids["VOICE"], 1.0 / 3.0 },
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<Vst::ParamID, double>> garbage;
+    for (const auto& row : listedParameters)
+        garbage.emplace_back (ids[row.title], garbage.size() % 3 == 0 ? nan : (garbage.size() % 3 == 1 ? inf : -inf));
+
+    // Before playback the controller passes values on to the processor: it is told NaN too.
+    ASSERT_TRUE (poisoned.prepare (rate, block));
+    ASSERT_TRUE (plain.prepare (rate, block));
+    for (const auto& [id, value] : settings)
+    {
+        plain.controller->setParamNormalized (id, value);
+        poisoned.controller->setParamNormalized (id, value);
+    }
+    for (const auto& [id, value] : garbage)
+        poisoned.controller->setParamNormalized (id, value);
+
+    std::vector<float> outPlain ((size_t) block * 2), outPoisoned ((size_t) block * 2);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const size_t at = (size_t) (b * block);
+        const auto changes = b == 0 ? settings : std::vector<std::pair<Vst::ParamID, double>> {};
+        auto poison = changes;
+        if (b % 4 == 1)
+            poison = garbage;
+        ASSERT_TRUE (plain.process (&left[at], &right[at], outPlain.data(), outPlain.data() + block, block, changes, nullptr));
+        ASSERT_TRUE (poisoned.process (&left[at], &right[at], outPoisoned.data(), outPoisoned.data() + block, block, poison, nullptr));
+        for (int i = 0; i < 2 * block; ++i)
+            ASSERT_EQ (outPoisoned[(size_t) i], outPlain[(size_t) i]) << "block " << b << ", sample " << i % block;
+    }
+
+    // The last block is wet: it differs from the dry input.
+    double difference = 0.0;
+    for (int i = 0; i < block; ++i)
+        difference += std::abs (outPoisoned[(size_t) i] - left[(size_t) ((blocks - 1) * block + i)]);
+    EXPECT_GT (difference / block, 1.0e-3);
+
+    const auto saved = poisoned.savedValues();
+    EXPECT_EQ (saved.at ("Model"), 3.0);
+    EXPECT_FLOAT_EQ ((float) saved.at ("Depth"), 0.8f);
+    EXPECT_FLOAT_EQ ((float) saved.at ("Speed"), 0.3f);
+    EXPECT_FLOAT_EQ ((float) saved.at ("Mix"), 0.7f);
+    EXPECT_EQ (saved.at ("On"), 1.0);
+    for (const auto& row : listedParameters)
+    {
+        SCOPED_TRACE (row.title);
+        EXPECT_TRUE (std::isfinite (poisoned.controller->getParamNormalized (ids[row.title])));
+        for (const double value : { nan, inf, -inf })
+            EXPECT_EQ (textOf (*poisoned.controller, ids[row.title], value).find ("2147483648"), std::string::npos);
     }
 }

@@ -106,7 +106,7 @@ juce::String applySettings (juce::AudioProcessor& plugin,
                 continue;
 
             const float value = valueFor (*p, text);
-            if (value < 0.0f)
+            if (! (value >= 0.0f && value <= 1.0f)) // also refuses NaN
             {
                 juce::String hint;
                 if (p->isBoolean())
