@@ -185,7 +185,7 @@ SorvantaProcessor::PresetSelection SorvantaProcessor::getPresetSelection() const
 {
     const auto current = currentNormalisedValues();
     const juce::ScopedLock lock (presetLock);
-    PresetSelection selection { selectedName, selectedFactoryIndex, false };
+    PresetSelection selection { selectedName, selectedFactoryIndex, selectedEdited };
     for (size_t i = 0; i < current.size() && i < selectedValues.size(); ++i)
         selection.modified = selection.modified || std::abs (current[i] - selectedValues[i]) > 1.0e-6f;
     return selection;
@@ -230,12 +230,13 @@ void SorvantaProcessor::applyNormalisedValues (const std::vector<float>& values)
         targets[i]->endChangeGesture();
 }
 
-void SorvantaProcessor::selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values)
+void SorvantaProcessor::selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values, bool edited)
 {
     const juce::ScopedLock lock (presetLock);
     selectedName = name;
     selectedFactoryIndex = factoryIndex;
     selectedValues = std::move (values);
+    selectedEdited = edited;
 }
 
 void SorvantaProcessor::setEditorSize (int width, int height) noexcept
@@ -250,6 +251,9 @@ void SorvantaProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty (SavedState::editorWidthProperty, getEditorWidth(), nullptr);
     state.setProperty (SavedState::editorHeightProperty, getEditorHeight(), nullptr);
     state.setProperty (SavedState::programProperty, getCurrentProgram(), nullptr);
+    const auto selection = getPresetSelection();
+    state.setProperty (SavedState::presetNameProperty, selection.name, nullptr);
+    state.setProperty (SavedState::presetEditedProperty, selection.modified, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -287,32 +291,90 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
             }
 
     parameters.replaceState (*tree);
+    applyRestoredValues (*tree);
 
     // The program chosen last is chosen again, without its values: a host that restores its
     // program parameter after the state then finds that program chosen already, and does not
     // load the preset over settings edited since.
     const int savedProgram = tree->getProperty (SavedState::programProperty, -1);
-    const bool programSaved = juce::isPositiveAndBelow (savedProgram, numFactoryPresets);
-    if (programSaved)
+    if (juce::isPositiveAndBelow (savedProgram, numFactoryPresets))
         currentProgram = savedProgram;
 
-    // The menu's name: a factory preset's settings are that preset again, anything else has no
-    // name.
-    const auto restored = currentNormalisedValues();
-    for (int i = 0; i < numFactoryPresets; ++i)
+    restorePresetSelection (*tree);
+}
+
+void SorvantaProcessor::applyRestoredValues (const juce::ValueTree& state)
+{
+    // The tree passes over a parameter whose value is within a rounding error of the restored
+    // one, or whose snapped value matches it (a switch a host left at 0.36 restored to off), so
+    // every parameter is set once more to exactly what the state holds, and the host told.
+    for (auto* p : getParameters())
     {
-        const auto& preset = factoryPresets()[(size_t) i];
-        const auto values = normalisedValues (presetValues (preset));
-        if (std::equal (values.begin(), values.end(), restored.begin(), restored.end(),
-                        [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f; }))
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto child = state.getChildWithProperty ("id", ranged->getParameterID());
+        if (! child.isValid() || ! child.hasProperty ("value"))
+            continue;
+        const float target = ranged->convertTo0to1 ((float) child["value"]);
+        if (std::isfinite (target) && ranged->getValue() != target)
+            ranged->setValueNotifyingHost (target);
+    }
+}
+
+void SorvantaProcessor::restorePresetSelection (const juce::ValueTree& state)
+{
+    const auto restored = currentNormalisedValues();
+    const auto factoryIndexOf = [this] (const std::vector<float>& values)
+    {
+        for (int i = 0; i < numFactoryPresets; ++i)
         {
-            if (! programSaved)
-                currentProgram = i;
-            selectPreset (presetName (preset), i, values);
+            const auto presetNormalised = normalisedValues (presetValues (factoryPresets()[(size_t) i]));
+            if (std::equal (presetNormalised.begin(), presetNormalised.end(), values.begin(), values.end(),
+                            [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f; }))
+                return i;
+        }
+        return -1;
+    };
+
+    if (state.hasProperty (SavedState::presetNameProperty))
+    {
+        const auto name = state[SavedState::presetNameProperty].toString().substring (0, 256);
+        const bool edited = (bool) state[SavedState::presetEditedProperty];
+        if (name.isEmpty())
+        {
+            selectPreset ({}, -1, restored);
             return;
         }
+
+        // A factory preset of that name: compared with its own values, so that moving a
+        // parameter back to them clears the mark, as before the project was saved.
+        for (int i = 0; i < numFactoryPresets; ++i)
+        {
+            const auto& preset = factoryPresets()[(size_t) i];
+            if (presetName (preset) == name && edited == (factoryIndexOf (restored) != i))
+            {
+                selectPreset (name, i, normalisedValues (presetValues (preset)));
+                return;
+            }
+        }
+
+        // A user preset: its file may have changed or gone since, so the mark is the saved one.
+        selectPreset (name, -1, restored, edited);
+        return;
     }
-    selectPreset ({}, -1, restored);
+
+    // Saved before the preset was kept: a factory preset's settings are that preset again,
+    // anything else has no name.
+    const int index = factoryIndexOf (restored);
+    if (index < 0)
+    {
+        selectPreset ({}, -1, restored);
+        return;
+    }
+    if (! juce::isPositiveAndBelow ((int) state.getProperty (SavedState::programProperty, -1), numFactoryPresets))
+        currentProgram = index;
+    selectPreset (presetName (factoryPresets()[(size_t) index]), index, normalisedValues (presetValues (factoryPresets()[(size_t) index])));
 }
 
 bool SorvantaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

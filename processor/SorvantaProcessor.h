@@ -42,8 +42,8 @@ public:
     // does, sets every parameter as one change (a gesture opens on every parameter, all are set,
     // then every gesture closes), so that a host records it as one step. The processor remembers
     // the preset last loaded, factory or user, to show its name and whether a parameter has
-    // moved since; none of this is saved with the project. Message thread (or a host's thread
-    // for programs and state, never the audio thread).
+    // moved since; both are saved with the project. Message thread (or a host's thread for
+    // programs and state, never the audio thread).
 
     // The window's choice of a factory preset: as setCurrentProgram, and the host's program
     // display follows.
@@ -88,7 +88,10 @@ private:
     std::vector<float> normalisedValues (const PresetValues& values) const;
     std::vector<float> currentNormalisedValues() const;
     void applyNormalisedValues (const std::vector<float>& values);
-    void selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values);
+    void selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values, bool edited = false);
+    void restorePresetSelection (const juce::ValueTree& state);
+    // Sets every parameter to exactly the value a restored state holds for it.
+    void applyRestoredValues (const juce::ValueTree& state);
 
     // Raw Sync value, read by the Speed text functions.
     std::atomic<float>* syncParameterValue = nullptr;
@@ -113,6 +116,7 @@ private:
     juce::String selectedName;
     int selectedFactoryIndex = 0;
     std::vector<float> selectedValues; // normalised, in the parameters' order
+    bool selectedEdited = false;       // restored as edited from a preset whose values we lack
 
     // Lets tests look at the driver's private state.
     friend struct DriverProbe;

@@ -109,13 +109,27 @@ TEST (PresetMenu, ShowsThePresetMarkedOnceAParameterMoves)
     probe.poll();
     EXPECT_EQ (menu.getButtonText(), "Light Ripple");
 
-    // A project's settings that are no preset's.
+    // A project saved with the preset edited reopens as that preset, edited.
     juce::MemoryBlock state;
     window.open.processor.getStateInformation (state);
     window.open.hostSets (ParamID::depth, 0.2f);
     juce::MemoryBlock changed;
     window.open.processor.getStateInformation (changed);
+    window.open.processor.setStateInformation (state.getData(), (int) state.getSize());
+    probe.poll();
+    EXPECT_EQ (menu.getButtonText(), "Light Ripple");
     window.open.processor.setStateInformation (changed.getData(), (int) changed.getSize());
+    probe.poll();
+    EXPECT_EQ (menu.getButtonText(), "Light Ripple *");
+
+    // A project from before the preset was saved with it, holding no preset's settings.
+    auto older = juce::AudioProcessor::getXmlFromBinary (changed.getData(), (int) changed.getSize());
+    ASSERT_NE (older, nullptr);
+    older->removeAttribute ("PresetName");
+    older->removeAttribute ("PresetEdited");
+    juce::MemoryBlock olderState;
+    juce::AudioProcessor::copyXmlToBinary (*older, olderState);
+    window.open.processor.setStateInformation (olderState.getData(), (int) olderState.getSize());
     probe.poll();
     EXPECT_EQ (menu.getButtonText(), "Custom");
     window.open.processor.setStateInformation (state.getData(), (int) state.getSize());

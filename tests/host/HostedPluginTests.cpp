@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace sorvanta::render;
 
 namespace
@@ -67,7 +71,7 @@ TEST_P (HostedBundle, ScanFindsOneEffectWithItsIdentity)
     if (isVst3())
     {
         // The LV2 host reads no version or category from a bundle.
-        EXPECT_EQ (d.version, "1.0.0");
+        EXPECT_EQ (d.version, "1.1.0");
         EXPECT_EQ (d.category, "Fx|Modulation");
     }
 }
@@ -206,7 +210,7 @@ TEST_P (HostedBundle, StateSavedByOneInstanceRestoresInAnother)
 
     const std::pair<const char*, float> settings[] = {
         { "ON", 0.0f }, { "MODEL", 1.0f }, { "VOICE", 2.0f / 3.0f }, { "DEPTH", 0.8125f },
-        { "SPEED", 0.25f }, { "SYNC", 1.0f }, { "VINTAGE", 1.0f },
+        { "SPEED", 0.25f }, { "SYNC", 1.0f }, { "VINTAGE", 1.0f }, { "MIX", 0.4f },
     };
     for (const auto& [name, value] : settings)
         byName (*first, name)->setValueNotifyingHost (value);
@@ -226,6 +230,76 @@ TEST_P (HostedBundle, StateSavedByOneInstanceRestoresInAnother)
 
     for (const auto& [name, value] : settings)
         EXPECT_NEAR (byName (*second, name)->getValue(), value, 1e-6f) << name;
+}
+
+// The strictest validators' state test, over many seeds: every parameter set to a random value,
+// the state saved, every parameter randomised again, the state restored. Each parameter then
+// reads exactly what the state holds for it, whatever it held before: a switch a host left at
+// 0.36 (off) and restored to off reads 0, not 0.36. In VST3 the host reads the plug-in's values:
+// the restored ones, switches and choices snapped. In LV2 every parameter is a control port,
+// whose value the host owns, saves with the project and restores itself: it reads what it read
+// when saving.
+TEST_P (HostedBundle, RestoreAfterRandomisingGivesBackEveryValueExactly)
+{
+    auto plugin = load (48000.0, 64);
+    ASSERT_TRUE (plugin);
+    plugin->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+
+    std::vector<juce::AudioProcessorParameter*> ours;
+    for (const auto& row : parameterTable)
+        ours.push_back (byName (*plugin, row.name));
+    ASSERT_EQ (std::count (ours.begin(), ours.end(), nullptr), 0);
+
+    // What the state holds for a value a host set: a switch is off or on, a choice one of its
+    // choices.
+    const auto snapped = [] (juce::AudioProcessorParameter& p, float value)
+    {
+        if (p.isBoolean())
+            return value >= 0.5f ? 1.0f : 0.0f;
+        if (p.isDiscrete())
+        {
+            const int last = p.getNumSteps() - 1;
+            return (float) juce::roundToInt (value * (float) last) / (float) last;
+        }
+        return value;
+    };
+
+    for (int seed = 1; seed <= 30; ++seed)
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        juce::Random random (seed);
+        const auto randomise = [&]
+        {
+            for (auto* p : ours)
+                p->setValue (random.nextFloat());
+            buffer.clear();
+            render (*plugin, buffer); // LV2 plug-ins take parameter changes while they run
+        };
+
+        randomise();
+        std::vector<float> expected, atSave;
+        for (auto* p : ours)
+        {
+            atSave.push_back (p->getValue());
+            expected.push_back (snapped (*p, p->getValue()));
+        }
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+
+        randomise();
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        buffer.clear();
+        render (*plugin, buffer);
+
+        for (size_t i = 0; i < ours.size(); ++i)
+        {
+            if (isVst3())
+                EXPECT_EQ (ours[i]->getValue(), expected[i]) << parameterTable[i].name;
+            else // the host writes its port values into the project as text of a few digits
+                EXPECT_NEAR (ours[i]->getValue(), atSave[i], 1.0e-6f) << parameterTable[i].name;
+        }
+    }
 }
 
 // A host that opens the window gets it at the size stored in the project (900 x 350 fresh).

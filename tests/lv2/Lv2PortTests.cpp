@@ -47,7 +47,7 @@ struct Setting
 
 const Setting away[] = {
     { "on", "On", 1.0f },      { "model", "Model", 3.0f }, { "voice", "Voice", 2.0f },     { "depth", "Depth", 0.8125f },
-    { "speed", "Speed", 0.25f }, { "sync", "Sync", 0.0f },  { "vintage", "Vintage", 1.0f },
+    { "speed", "Speed", 0.25f }, { "sync", "Sync", 0.0f },  { "vintage", "Vintage", 1.0f }, { "mix", "Mix", 0.4f },
 };
 
 class Lv2Ports : public testing::Test
@@ -282,9 +282,10 @@ TEST_F (Lv2Ports, StateFromThePropertyBundleStillLoads)
     Instance reference (world, rate, blockLength);
     ASSERT_TRUE (reference.isValid());
     setPorts (reference);
-    // The state predates the voicings, when VOICE changed nothing: it opens at voice 1, the
-    // classic voicing it played.
+    // The state predates the voicings, when VOICE changed nothing, and MIX: it opens at voice 1,
+    // the classic voicing it played, fully wet.
     reference.setControl ("voice", 0.0f);
+    reference.setControl ("mix", 1.0f);
     const auto expected = render (reference, 8);
 
     for (const auto ports : { Instance::Ports::afterState, Instance::Ports::beforeState })
@@ -356,10 +357,10 @@ TEST_F (Lv2Ports, FactoryPresetsAreListedAndSetThePluginAndThePorts)
             render (reopened, 1);
             const auto restored = currentValues (reopened);
             for (const auto& [id, value] : values)
-                if (restored.count (id.toStdString()) != 0)
-                {
-                    EXPECT_EQ (restored.at (id.toStdString()), value) << id;
-                }
+            {
+                ASSERT_EQ (restored.count (id.toStdString()), 1u) << id;
+                EXPECT_EQ (restored.at (id.toStdString()), value) << id;
+            }
             lilv_state_free (project);
         }
         lilv_state_free (state);

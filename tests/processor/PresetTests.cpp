@@ -30,6 +30,7 @@ void makeDistinct (SorvantaProcessor& p)
     setPlain (p, ParamID::speed, 0.07f);
     setPlain (p, ParamID::sync, 1.0f);
     setPlain (p, ParamID::vintage, 1.0f);
+    setPlain (p, ParamID::mix, 0.37f);
 }
 
 std::vector<float> plainValues (SorvantaProcessor& p)
@@ -266,8 +267,12 @@ TEST (Programs, SurviveTheSavedStateAndAreFoundAgainInIt)
     SorvantaProcessor restored;
     restored.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (plainValues (restored), plainValues (source));
-    EXPECT_EQ (restored.getPresetSelection().name, juce::String());
-    EXPECT_EQ (restored.getPresetSelection().factoryIndex, -1);
+    // The edited preset comes back as that preset, edited; moving the depth back clears the mark.
+    EXPECT_EQ (restored.getPresetSelection().name, presetName (factoryPresets()[2]));
+    EXPECT_EQ (restored.getPresetSelection().factoryIndex, 2);
+    EXPECT_TRUE (restored.getPresetSelection().modified);
+    setPlain (restored, ParamID::depth, factoryPresets()[2].depth);
+    EXPECT_FALSE (restored.getPresetSelection().modified);
     // The program chosen last comes back as the current one, so a host that restores its
     // program parameter after the state (with the same program) finds nothing to change and
     // keeps the edited depth.
@@ -313,12 +318,23 @@ TEST (PresetFiles, RoundTripTheParametersAndNothingElse)
     EXPECT_EQ (loaded.getPresetSelection().factoryIndex, -1);
     EXPECT_EQ (loaded.getCurrentProgram(), 0) << "the program stays the last factory preset chosen";
 
-    // Saved with the project and restored: the settings stay (the name is not kept).
+    // Saved with the project and reopened: the settings and the preset's name come back.
     juce::MemoryBlock block;
     loaded.getStateInformation (block);
     SorvantaProcessor reopened;
     reopened.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (plainValues (reopened), plainValues (source));
+    EXPECT_EQ (reopened.getPresetSelection().name, "Mine");
+    EXPECT_EQ (reopened.getPresetSelection().factoryIndex, -1);
+    EXPECT_FALSE (reopened.getPresetSelection().modified);
+
+    // Edited, saved and reopened: still that preset, and still marked as edited.
+    setPlain (loaded, ParamID::depth, 0.11f);
+    loaded.getStateInformation (block);
+    SorvantaProcessor reopenedEdited;
+    reopenedEdited.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (reopenedEdited.getPresetSelection().name, "Mine");
+    EXPECT_TRUE (reopenedEdited.getPresetSelection().modified);
 }
 
 TEST (PresetFiles, ParametersAFileDoesNotNameTakeTheirDefaultsAndUnknownOnesArePassedOver)
@@ -386,6 +402,15 @@ TEST (PresetFiles, DamagedOrForeignFilesAreRefusedWithAReason)
               return b;
           }() },
         { "too large", textBlock (presetText (entries ("0.3") + juce::String::repeatedString ("<!-- padding -->", 5000))) },
+        { "a document type", textBlock (presetText (entries ("0.3")).replace ("?>\n", "?>\n<!DOCTYPE Parameters>\n")) },
+        { "an expanding entity",
+          textBlock (presetText (entries ("0.3"))
+                         .replace ("?>\n", "?>\n<!DOCTYPE Parameters [<!ENTITY a \"" + juce::String::repeatedString ("x", 3000) + "\">]>\n")
+                         .replace ("<Parameters>", "<Parameters Note=\"" + juce::String::repeatedString ("&a;", 1000) + "\">")) },
+        { "an external entity",
+          textBlock (presetText (entries ("0.3"))
+                         .replace ("?>\n", "?>\n<!DOCTYPE Parameters [<!ENTITY e SYSTEM \"/etc/hostname\">]>\n")
+                         .replace ("<Parameters>", "<Parameters Note=\"&e;\">")) },
     };
 
     SorvantaProcessor processor;
@@ -394,6 +419,10 @@ TEST (PresetFiles, DamagedOrForeignFilesAreRefusedWithAReason)
         const auto reading = PresetFile::parse (c.text, processor.parameters);
         EXPECT_FALSE (reading.values.has_value()) << c.what;
         EXPECT_TRUE (reading.problem.isNotEmpty()) << c.what;
+        if (juce::String (c.what).contains ("document type") || juce::String (c.what).contains ("entity"))
+        {
+            EXPECT_TRUE (reading.problem.contains ("declares")) << c.what << ": " << reading.problem;
+        }
     }
 
     // The same text well-formed is taken.
