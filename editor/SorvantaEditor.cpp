@@ -76,7 +76,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     addAndMakeVisible (powerButton);
     powerButton.setClickingTogglesState (true);
     if (parameters.getParameter (ParamID::on) != nullptr)
-        powerAttachment = std::make_unique<ButtonAttachment> (parameters, ParamID::on, powerButton);
+        powerAttachment = std::make_unique<ButtonAttachment> (*parameters.getParameter (ParamID::on), powerButton);
 
     // The model buttons only show the model: the poll lights them, a click asks for a change.
     for (int i = 0; i < 4; ++i)
@@ -99,7 +99,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     vintageButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFD2D3D3));
     vintageButton.setClickingTogglesState (true);
     if (parameters.getParameter (ParamID::vintage) != nullptr)
-        vintageAttachment = std::make_unique<ButtonAttachment> (parameters, ParamID::vintage, vintageButton);
+        vintageAttachment = std::make_unique<ButtonAttachment> (*parameters.getParameter (ParamID::vintage), vintageButton);
     addAndMakeVisible (vintageButton);
 
     // The voice buttons, like the model buttons, only show the choice; the poll lights them.
@@ -127,7 +127,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     mixLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (mixLabel);
     if (parameters.getParameter (ParamID::mix) != nullptr)
-        mixAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::mix, mixSlider);
+        mixAttachment = std::make_unique<SliderAttachment> (*parameters.getParameter (ParamID::mix), mixSlider);
     mixSlider.textFromValueFunction = [] (double value) { return depthToText ((float) value); };
     mixSlider.updateText();
 
@@ -136,9 +136,9 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
 
     // The attachments bring each parameter's range, text and double-click-to-default.
     if (parameters.getParameter (ParamID::speed) != nullptr)
-        speedAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::speed, speedSlider);
+        speedAttachment = std::make_unique<SliderAttachment> (*parameters.getParameter (ParamID::speed), speedSlider);
     if (parameters.getParameter (ParamID::depth) != nullptr)
-        depthAttachment = std::make_unique<SliderAttachment> (parameters, ParamID::depth, depthSlider);
+        depthAttachment = std::make_unique<SliderAttachment> (*parameters.getParameter (ParamID::depth), depthSlider);
 
     depthSlider.textFromValueFunction = [] (double value) { return depthToText ((float) value); };
     depthSlider.updateText();
@@ -175,6 +175,14 @@ SorvantaEditor::~SorvantaEditor()
 
 void SorvantaEditor::timerCallback()
 {
+    // Changes made off the message thread (host automation) reach the controls here.
+    for (auto* attachment : { powerAttachment.get(), vintageAttachment.get() })
+        if (attachment != nullptr)
+            attachment->poll();
+    for (auto* attachment : { speedAttachment.get(), depthAttachment.get(), mixAttachment.get() })
+        if (attachment != nullptr)
+            attachment->poll();
+
     presetMenu.refresh();
     const int model = modelIndex (rawModel);
     if (isOn (rawSync) != syncShown)

@@ -4,6 +4,7 @@
 #include "editor/FocusRing.h"
 #include "editor/Knob.h"
 #include "editor/Look.h"
+#include "editor/PolledAttachments.h"
 #include "editor/PresetMenu.h"
 #include "editor/SorvantaScreen.h"
 
@@ -68,8 +69,8 @@ private:
     void setUpTyping();
     double readTyped (Knob& knob, std::optional<float> value);
 
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = PolledButtonAttachment;
+    using SliderAttachment = PolledSliderAttachment;
 
     SorvantaProcessor& processor;
     Look look;

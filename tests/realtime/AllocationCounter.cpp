@@ -14,10 +14,18 @@ namespace
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
 
+// With SORVANTA_TRAP_ON_ALLOCATION set, the first counted allocation stops the program where
+// it happens, for a debugger to show who allocated.
+const bool trapOnAllocation = std::getenv ("SORVANTA_TRAP_ON_ALLOCATION") != nullptr;
+
 inline void noteAllocation()
 {
     if (counting)
+    {
         ++allocations;
+        if (trapOnAllocation)
+            __builtin_trap();
+    }
 }
 }
 
