@@ -90,7 +90,7 @@ for kind in "${kinds[@]}"; do
       CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_DSP_ONLY=ON \
         -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
       cmake --build "$dir" -j "$jobs"
-      ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+      ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
       ;;
     mingw|mingw-portable)
       ensure_cross_googletest
@@ -106,7 +106,18 @@ for kind in "${kinds[@]}"; do
       cmake --build "$dir" -j "$jobs"
       run_under_wine "$dir"
       # The instruction-set symbol checks read the Windows objects with the cross nm; no Wine.
-      ctest --test-dir "$dir" --output-on-failure -R DspIsaSymbols
+      # The plain kernels compile nothing for another instruction set, so there is nothing to
+      # check there; with the vector kernels the check must run, and a skip is a failure.
+      if [ "$kind" = mingw ]; then
+        symbols_log=$(mktemp)
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error -R DspIsaSymbols | tee "$symbols_log"
+        if grep -q 'Skipped\|SKIPPED' "$symbols_log"; then
+          rm -f "$symbols_log"
+          echo "cross-check: the instruction-set symbol check was skipped in the $kind build" >&2
+          exit 1
+        fi
+        rm -f "$symbols_log"
+      fi
       ;;
     *)
       echo "cross-check: unknown kind '$kind' (clang, mingw or mingw-portable)" >&2

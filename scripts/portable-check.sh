@@ -11,4 +11,4 @@ dir=${SORVANTA_PORTABLE_BUILD_DIR:-$root/build-portable}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANTA_DSP_ONLY=ON \
   -DSORVANTA_PORTABLE_KERNELS=ON -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir" -j "$jobs" --target sorvanta_dsp_tests sorvanta_driver_tests
-ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"

@@ -26,7 +26,7 @@ for kind in "${kinds[@]}"; do
       # for the life of the process, which would bury real findings.
       HOME="$home_for_tests" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
       ;;
     dsp)
       dir="$root/build-asan-dsp"
@@ -34,7 +34,7 @@ for kind in "${kinds[@]}"; do
         -DSORVANTA_SANITIZE=address,undefined -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
       cmake --build "$dir" -j "$jobs"
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
       ;;
     tsan)
       dir="$root/build-tsan"

@@ -11,4 +11,4 @@ cmake --build "$build_dir" -j "$jobs"
 # Hosted plug-ins must not pick up anything installed in the user's plug-in folders.
 export HOME_FOR_TESTS=$(mktemp -d)
 trap 'rm -rf "$HOME_FOR_TESTS"' EXIT
-HOME="$HOME_FOR_TESTS" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
+HOME="$HOME_FOR_TESTS" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" "$@"

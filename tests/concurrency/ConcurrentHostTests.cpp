@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 using namespace sorvanta;
@@ -99,4 +100,104 @@ TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
 
     EXPECT_FALSE (nonFinite.load());
     EXPECT_GT (blocks.load(), 100);
+}
+
+// Presets as a session uses them while it plays: the host chooses programs and asks their names
+// from its own thread, the window loads user presets and factory presets and shows the current
+// one, projects are restored and autosaved, and a modulator now and then hands a parameter NaN.
+TEST (ConcurrentHost, ProgramsPresetsAndStatesChangeWhileAudioPlays)
+{
+    SorvantaProcessor p;
+    constexpr int prepared = 128;
+    p.prepareToPlay (48000.0, prepared);
+
+    // Two projects: one playing a factory preset, one playing an edited user preset.
+    juce::MemoryBlock factoryProject, userProject;
+    p.setCurrentProgram (3);
+    p.getStateInformation (factoryProject);
+    p.loadPreset ({ { "Model", 3.0f }, { "Depth", 0.3f }, { "Mix", 0.6f } }, "Mine");
+    p.parameters.getParameter ("Speed")->setValueNotifyingHost (0.8f);
+    p.getStateInformation (userProject);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> nonFinite { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, prepared);
+        juce::MidiBuffer midi;
+        int offset = 0;
+        while (! stop.load())
+        {
+            auto input = makeSines (prepared, 48000.0, offset);
+            offset += prepared;
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, input, c, 0, prepared);
+            p.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < prepared; ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        nonFinite = true;
+            ++blocks;
+        }
+    });
+
+    std::thread host ([&]
+    {
+        juce::Random random (3);
+        auto params = p.getParameters();
+        while (! stop.load())
+        {
+            const int program = random.nextInt (p.getNumPrograms());
+            p.setCurrentProgram (program);
+            EXPECT_TRUE (p.getProgramName (p.getCurrentProgram()).isNotEmpty());
+            params[random.nextInt (params.size())]->setValueNotifyingHost (
+                random.nextInt (8) == 0 ? std::numeric_limits<float>::quiet_NaN() : random.nextFloat());
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread autosave ([&]
+    {
+        while (! stop.load())
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            EXPECT_GT (block.getSize(), 8u);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    // The message thread, with the window open: presets, the menu's text, project restores.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const auto until = juce::Time::getMillisecondCounter() + 1500;
+    int rounds = 0;
+    while (juce::Time::getMillisecondCounter() < until || rounds < 20)
+    {
+        switch (rounds % 4)
+        {
+            case 0: p.loadPreset ({ { "Model", (float) (rounds % 4) }, { "Depth", 0.1f * (float) (rounds % 10) } }, "User " + juce::String (rounds)); break;
+            case 1: p.chooseFactoryPreset (rounds % p.getNumPrograms()); break;
+            case 2: p.setStateInformation (factoryProject.getData(), (int) factoryProject.getSize()); break;
+            default: p.setStateInformation (userProject.getData(), (int) userProject.getSize()); break;
+        }
+        const auto selection = p.getPresetSelection();
+        EXPECT_TRUE (selection.factoryIndex >= -1 && selection.factoryIndex < p.getNumPrograms());
+        pumpMessages (5);
+        ++rounds;
+    }
+    p.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    stop = true;
+    audio.join();
+    host.join();
+    autosave.join();
+
+    EXPECT_FALSE (nonFinite.load());
+    EXPECT_GT (blocks.load(), 100);
+    for (auto* param : p.getParameters())
+        EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (32);
 }

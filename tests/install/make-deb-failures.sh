@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make-deb.sh on machines unlike the build machine, each case with stand-ins for the tools it
 # calls, placed first on PATH:
-#   full-machine: an ldconfig cache as large as a desktop's (a pipeline that reads it and stops
-#     early would kill ldconfig with SIGPIPE under pipefail, and the script with it);
+#   long-listing: the binaries' text as long as a framework update could make it (a pipeline
+#     that reads the listing and stops early would kill the lister with SIGPIPE under pipefail,
+#     and the script with it);
 #   failing-step: a step that fails must stop the script with a message, not in silence.
 # Usage: make-deb-failures.sh BUILD_DIR WORK_DIR
 set -uo pipefail
@@ -30,20 +31,20 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The machine's own cache, then 4000 more libraries (about 400 KB in all).
-real_ldconfig=$(PATH=/usr/sbin:/sbin:$PATH command -v ldconfig)
-stand_in full-machine ldconfig "
-$real_ldconfig \"\$@\" || exit \$?
-[ \"\${1:-}\" = -p ] || exit 0
+# The binaries' own strings, then 4000 more lines (about 400 KB), each followed by the name of
+# a library the binaries link (which the packaging must pass over).
+real_strings=$(command -v strings)
+stand_in long-listing strings "
+$real_strings \"\$@\" || exit \$?
 for i in \$(seq 4000); do
-  printf '\\tlibstand-in-for-a-desktop-library-%04d.so.1 (libc6,x86-64) => /usr/lib/x86_64-linux-gnu/libstand-in-for-a-desktop-library-%04d.so.1\\n' \$i \$i
+  printf 'a line of text of a binary, number %04d, long enough to fill a pipe\\nlibc.so.6\\n' \$i
 done"
-run_case full-machine
+run_case long-listing
 status=$?
 if [ $status -ne 0 ]; then
-  fail full-machine "make-deb.sh exited with status $status"
-elif ! ls "$work"/full-machine/out/sorvanta_*.deb >/dev/null 2>&1; then
-  fail full-machine "no package written"
+  fail long-listing "make-deb.sh exited with status $status"
+elif ! ls "$work"/long-listing/out/sorvanta_*.deb >/dev/null 2>&1; then
+  fail long-listing "no package written"
 fi
 
 stand_in failing-step dpkg-shlibdeps 'echo "dpkg-shlibdeps: error: stand-in failure" >&2; exit 2'
