@@ -9,12 +9,12 @@ execute_process(COMMAND "${JUCEAIDE}" rcfile "${INFO_FILE}" "${rc}" COMMAND_ERRO
 file(READ "${rc}" text)
 
 set(expected
-    "FILEVERSION  1,0,0,0"
+    "FILEVERSION  1,1,0,0"
     "VALUE \"CompanyName\",  \"Narvo\\0\""
     "VALUE \"FileDescription\",  \"Sorvanta\\0\""
-    "VALUE \"FileVersion\",  \"1.0.0\\0\""
+    "VALUE \"FileVersion\",  \"1.1.0\\0\""
     "VALUE \"ProductName\",  \"Sorvanta\\0\""
-    "VALUE \"ProductVersion\",  \"1.0.0\\0\"")
+    "VALUE \"ProductVersion\",  \"1.1.0\\0\"")
 set(missing "")
 foreach(line IN LISTS expected)
     string(FIND "${text}" "${line}" at)

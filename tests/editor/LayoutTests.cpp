@@ -173,7 +173,7 @@ TEST (EditorLayout, VersionTextStartsJustRightOfTheVisibleLogo)
         const auto version = probe.versionLabel().getBounds();
         EXPECT_NEAR ((float) version.getX() - logoRight, 3.2f * (float) width / 900.0f, 1.0f) << width;
         EXPECT_EQ (version.getHeight(), probe.powerButton().getHeight());
-        EXPECT_EQ (probe.versionLabel().getText(), "1.0.0");
+        EXPECT_EQ (probe.versionLabel().getText(), "1.1.0");
     }
 }
 
