@@ -12,7 +12,7 @@ PolledParameterAttachment::~PolledParameterAttachment() { parameter.removeListen
 
 void PolledParameterAttachment::poll()
 {
-    if (parameter.getValue() != shown)
+    if (! juce::exactlyEqual (parameter.getValue(), shown))
         showNow();
 }
 

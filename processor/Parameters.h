@@ -2,6 +2,7 @@
 
 #include "dsp/models/ModelCircuits.h" // numModels
 #include "dsp/driver/SyncDivisions.h"
+#include "processor/ParameterIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,19 +10,6 @@
 
 namespace sorvanta
 {
-// Parameter identifiers: the names hosts store in projects. Never rename.
-namespace ParamID
-{
-    inline constexpr const char* on = "On";
-    inline constexpr const char* model = "Model";
-    inline constexpr const char* voice = "Voice";
-    inline constexpr const char* depth = "Depth";
-    inline constexpr const char* speed = "Speed";
-    inline constexpr const char* sync = "Sync";
-    inline constexpr const char* vintage = "Vintage";
-    inline constexpr const char* mix = "Mix";
-}
-
 inline constexpr int parameterVersionHint = 1;
 // A parameter added after the first release carries a higher version hint.
 inline constexpr int mixVersionHint = 2;

@@ -1,8 +1,6 @@
 #include "processor/SavedState.h"
 
-#include "processor/Parameters.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/ParameterIDs.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,6 +49,21 @@ namespace
         return length <= 0 || (isWellFormedUtf8 (text, length) && ! holdsMarkupDeclaration (text, length));
     }
 
+    // The XML text of a block as the framework's binary wrapping holds it (AudioProcessor::
+    // getXmlFromBinary, the same steps): the magic number, a positive length, then that many bytes
+    // of UTF-8 or as many as there are. Written out here so that reading saved projects needs only
+    // the framework's core and data structures.
+    std::unique_ptr<juce::XmlElement> unwrapXml (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magicXmlNumber = 0x21324356;
+        if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+            return nullptr;
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        if (length <= 0)
+            return nullptr;
+        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    }
+
     bool startsWith (const char* text, int available, const char* prefix) noexcept
     {
         const auto n = (int) std::strlen (prefix);
@@ -63,7 +76,7 @@ std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 8 || ! holdsWellFormedText (data, sizeInBytes))
         return std::nullopt;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = unwrapXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (treeType) || repeatsAnAttribute (*xml))
         return std::nullopt;
 

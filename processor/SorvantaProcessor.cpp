@@ -317,7 +317,7 @@ void SorvantaProcessor::applyRestoredValues (const juce::ValueTree& state)
         if (! child.isValid() || ! child.hasProperty ("value"))
             continue;
         const float target = ranged->convertTo0to1 ((float) child["value"]);
-        if (std::isfinite (target) && ranged->getValue() != target)
+        if (std::isfinite (target) && ! juce::exactlyEqual (ranged->getValue(), target))
             ranged->setValueNotifyingHost (target);
     }
 }
