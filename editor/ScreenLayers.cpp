@@ -248,6 +248,8 @@ const juce::RectangleList<int>& SorvantaScreen::collectChanges()
     // Tiles of the frame that differ from what the window shows, in runs along each band of
     // rows; each run is one repainted rectangle. The frame is drawn stretched over the screen,
     // whose smoothing reaches into the neighbouring pixels: one pixel of margin around each.
+    // Only the disc's pixels ever change.
+    const auto disc = discArea();
     constexpr int tile = 16;
     const int tiles = (N + tile - 1) / tile;
     const float toScreen = (float) getWidth() / (float) N;
@@ -272,7 +274,7 @@ const juce::RectangleList<int>& SorvantaScreen::collectChanges()
             {
                 const juce::Rectangle<float> run ((float) runStart * toScreen, (float) y0 * toScreen,
                                                   (float) (x0 - runStart) * toScreen, (float) (y1 - y0) * toScreen);
-                changes.add (run.getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds()));
+                changes.add (run.getSmallestIntegerContainer().expanded (1).getIntersection (disc));
                 runStart = -1;
             }
         }

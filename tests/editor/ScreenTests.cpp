@@ -253,7 +253,7 @@ TEST_F (ScreenFixture, RepaintsOnlyTheTilesAFrameChanges)
     probe.setPhases (3.0f, 1.0f);
     areas = probe.frame();
     EXPECT_FALSE (areas.isEmpty());
-    EXPECT_TRUE (disc.expanded (1).contains (areas.getBounds()));
+    EXPECT_TRUE (disc.contains (areas.getBounds()));
     EXPECT_TRUE (samePixels (probe.shown(), probe.output()));
     probe.setPhases (3.0f, 1.0f);
     EXPECT_TRUE (probe.frame().isEmpty());
