@@ -3,8 +3,8 @@
 // chorus on the same buffer as the yardstick (the same one sorvanta_processor_bench uses).
 //
 //   build/bench/sorvanta_hosted_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
-//   build/bench/sorvanta_hosted_bench --benchmark_filter=hostedBlockSize --benchmark_repetitions=7 \
-//       --benchmark_enable_random_interleaving=true        # the fixed cost per host block, VST3 and LV2
+//   build/bench/sorvanta_hosted_bench --benchmark_filter=hostedBlockSize --benchmark_repetitions=7
+//       --benchmark_enable_random_interleaving=true        (the fixed cost per host block, VST3 and LV2)
 //
 // Counters and the closing table are those of the processor benchmark, so the two runs can be
 // read side by side: the difference is what the wrapper costs.
