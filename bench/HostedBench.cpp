@@ -3,6 +3,8 @@
 // chorus on the same buffer as the yardstick (the same one sorvanta_processor_bench uses).
 //
 //   build/bench/sorvanta_hosted_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//   build/bench/sorvanta_hosted_bench --benchmark_filter=hostedBlockSize --benchmark_repetitions=7
+//       --benchmark_enable_random_interleaving=true        (the fixed cost per host block, VST3 and LV2)
 //
 // Counters and the closing table are those of the processor benchmark, so the two runs can be
 // read side by side: the difference is what the wrapper costs.
@@ -76,10 +78,68 @@ void hostedProcessBlock (benchmark::State& state)
     sorvanta::bench::reportCounters (state);
     state.SetLabel (std::string (modelNames[model]) + (vintage ? " vintage" : "") + " (VST3)");
 }
+
+// The fixed work per host block: J60 through each format (0: VST3, 1: LV2) at blocks of 32, 64
+// and 512 samples. ns_per_block less ns_per_sample(512) x the block's samples is what a block
+// costs besides its samples.
+void hostedBlockSize (benchmark::State& state)
+{
+    const bool lv2 = state.range (0) != 0;
+    const int block = (int) state.range (1);
+   #ifdef SORVANTA_LV2_BUNDLE
+    const char* bundle = lv2 ? SORVANTA_LV2_BUNDLE : SORVANTA_VST3_BUNDLE;
+   #else
+    const char* bundle = SORVANTA_VST3_BUNDLE;
+    if (lv2)
+    {
+        state.SkipWithError ("no LV2 bundle in this build");
+        return;
+    }
+   #endif
+
+    juce::String error;
+    auto plugin = sorvanta::render::loadPlugin (juce::File (bundle), sampleRate, block, error);
+    if (! plugin)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+    if (auto* modelParam = parameterNamed (*plugin, "MODEL"))
+        modelParam->setValueNotifyingHost (0.0f);
+    plugin->prepareToPlay (sampleRate, block);
+
+    const auto input = sorvanta::bench::makeInput();
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    const auto nextBlock = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, offset, block);
+        offset = (offset + block) % blockSize;
+        plugin->processBlock (buffer, midi);
+    };
+
+    for (int i = 0; i < 40 * blockSize / block; ++i)
+        nextBlock();
+
+    for (auto _ : state)
+    {
+        nextBlock();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const double samples = (double) state.iterations() * block;
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel (std::string ("J60 (") + (lv2 ? "LV2" : "VST3") + "), blocks of " + std::to_string (block));
+}
 } // namespace
 
 BENCHMARK (frameworkChorusYardstick);
 BENCHMARK (hostedProcessBlock)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+BENCHMARK (hostedBlockSize)->ArgsProduct ({ { 0, 1 }, { 32, 64, 512 } });
 
 int main (int argc, char** argv)
 {

@@ -114,7 +114,22 @@ void shadeCells (const ModelShape& model, const FrameState& frame, const float* 
             sparkDy[j] = (y - k.sparkY[j]) * (y - k.sparkY[j]);
 
         const int row = r * gridSide;
+
+        // Past the glass edge the rim fade is 0, and with it every light term: such a cell
+        // leaves the still picture as it is (multipliers 1, additions 0), which is what the
+        // shading below gives there too. Only the cells of the disc are worked out.
+        const float* fade = P[rimFade] + row;
+        int first = 0, end = gridSide;
+        while (first < end && ! (fade[first] > 0.0f))
+            ++first;
+        while (end > first && ! (fade[end - 1] > 0.0f))
+            --end;
         for (int c = 0; c < gridSide; ++c)
+            if (c < first || c >= end)
+                for (int v = 0; v < valuesPerCell; ++v)
+                    rowValues[v][c] = v < 3 ? 1.0f : 0.0f;
+
+        for (int c = first; c < end; ++c)
         {
             const int i = row + c;
 

@@ -216,4 +216,70 @@ void SorvantaScreen::composeFrame()
     }
 }
 
+const juce::RectangleList<int>& SorvantaScreen::collectChanges()
+{
+    changes.clear();
+    if (! output.isValid())
+        return changes;
+
+    const int N = output.getWidth();
+    if (shown.getWidth() != N)
+    {
+        shown = juce::Image (juce::Image::RGB, N, N, false);
+        shownStale = true;
+    }
+
+    const juce::Image::BitmapData now (output, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData before (shown, juce::Image::BitmapData::readWrite);
+    const auto copyRows = [&] (int x0, int x1, int y0, int y1)
+    {
+        for (int y = y0; y < y1; ++y)
+            std::memcpy (before.getPixelPointer (x0, y), now.getPixelPointer (x0, y), (size_t) (x1 - x0) * 3);
+    };
+
+    if (shownStale)
+    {
+        copyRows (0, N, 0, N);
+        shownStale = false;
+        changes.add (discArea());
+        return changes;
+    }
+
+    // Tiles of the frame that differ from what the window shows, in runs along each band of
+    // rows; each run is one repainted rectangle. The frame is drawn stretched over the screen,
+    // whose smoothing reaches into the neighbouring pixels: one pixel of margin around each.
+    // Only the disc's pixels ever change.
+    const auto disc = discArea();
+    constexpr int tile = 16;
+    const int tiles = (N + tile - 1) / tile;
+    const float toScreen = (float) getWidth() / (float) N;
+    for (int y0 = 0; y0 < N; y0 += tile)
+    {
+        const int y1 = std::min (y0 + tile, N);
+        int runStart = -1;
+        for (int t = 0; t <= tiles; ++t)
+        {
+            const int x0 = std::min (t * tile, N), x1 = std::min (x0 + tile, N);
+            bool changed = false;
+            for (int y = y0; y < y1 && x0 < x1 && ! changed; ++y)
+                changed = std::memcmp (now.getPixelPointer (x0, y), before.getPixelPointer (x0, y), (size_t) (x1 - x0) * 3) != 0;
+
+            if (changed)
+            {
+                copyRows (x0, x1, y0, y1);
+                if (runStart < 0)
+                    runStart = x0;
+            }
+            else if (runStart >= 0)
+            {
+                const juce::Rectangle<float> run ((float) runStart * toScreen, (float) y0 * toScreen,
+                                                  (float) (x0 - runStart) * toScreen, (float) (y1 - y0) * toScreen);
+                changes.add (run.getSmallestIntegerContainer().expanded (1).getIntersection (disc));
+                runStart = -1;
+            }
+        }
+    }
+    return changes;
+}
+
 } // namespace sorvanta

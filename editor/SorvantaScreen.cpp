@@ -30,7 +30,7 @@ SorvantaScreen::SorvantaScreen (SorvantaProcessor& processorToShow)
     setOpaque (true);
     processor.meteringEnabled.store (true);
     displayedModel = modelIndex (rawModel);
-    startTimer (33);
+    startTimer (tickMilliseconds);
 }
 
 SorvantaScreen::~SorvantaScreen()
@@ -43,12 +43,38 @@ void SorvantaScreen::setBackground (const juce::Image& picture)
 {
     background = picture;
     cachedSize = 0;
+    frameReady = false;
 }
 
 void SorvantaScreen::timerCallback()
 {
-    if (advance())
+    const bool changed = advance();
+
+    // At rest (dark, settled, no model change under way) the tick only checks for signal, and
+    // less often: the peak it reads is the largest since the last tick, so nothing is missed,
+    // and the first tick that finds signal goes back to the animation's pace.
+    const bool atRest = ! changed && juce::exactlyEqual (activity, 0.0f) && modelFade >= 1.0f
+                        && (juce::exactlyEqual (onAmount, 0.0f) || juce::exactlyEqual (onAmount, 1.0f));
+    const int interval = atRest ? restTickMilliseconds : tickMilliseconds;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+
+    if (! changed || ! isShowing())
+        return;
+
+    // Nothing painted yet: the first paint renders the layers at the size it finds.
+    if (cachedSize == 0)
+    {
         repaint (discArea());
+        return;
+    }
+
+    // The new frame, at the render size of the last paint; only what it changes is repainted.
+    updateStillLayers (cachedSize);
+    composeFrame();
+    frameReady = true;
+    for (const auto& area : collectChanges())
+        repaint (area);
 }
 
 juce::Rectangle<int> SorvantaScreen::discArea() const
@@ -106,6 +132,8 @@ bool SorvantaScreen::advance()
 
     const bool repaintNeeded = activity > 0.0f || wasActive || ! juce::exactlyEqual (modelFade, fadeBefore);
     wasActive = activity > 0.0f;
+    if (repaintNeeded)
+        frameReady = false;
     return repaintNeeded;
 }
 
@@ -119,16 +147,31 @@ void SorvantaScreen::paint (juce::Graphics& g)
     const float scale = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const int size = juce::jlimit (1, maxRenderSize, juce::roundToInt ((float) getWidth() * scale));
 
-    const float x = juce::jlimit (0.0f, 1.0f, modelFade);
-    const float fade = (3.0f - 2.0f * x) * x * x;
-    if (size != cachedSize || displayedModel != cachedModel || ! juce::exactlyEqual (fade, cachedFade))
-        renderStillLayers (size, fade);
-
-    composeFrame();
+    // The timer composes the frames it repaints; anything else (the first paint, a new size, a
+    // state the timer has not composed) composes here, and the timer's next frame then
+    // repaints the whole disc, not knowing what the window shows.
+    if (updateStillLayers (size) || ! frameReady)
+    {
+        composeFrame();
+        frameReady = true;
+        shownStale = true;
+    }
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     if (! g.isClipEmpty() && output.isValid())
         g.drawImage (output, 0, 0, getWidth(), getHeight(), 0, 0, output.getWidth(), output.getHeight());
+}
+
+bool SorvantaScreen::updateStillLayers (int size)
+{
+    const float x = juce::jlimit (0.0f, 1.0f, modelFade);
+    const float fade = (3.0f - 2.0f * x) * x * x;
+    if (size == cachedSize && displayedModel == cachedModel && juce::exactlyEqual (fade, cachedFade))
+        return false;
+
+    renderStillLayers (size, fade);
+    frameReady = false;
+    return true;
 }
 
 } // namespace sorvanta

@@ -16,7 +16,10 @@ class SorvantaProcessor;
 //
 // A frame is composed, at most 480 x 480 pixels, from three still layers (rendered only when
 // the size, the model or the model fade changes) and a 96 x 96 light field scaled up over the
-// disc. The 33 ms timer stops repainting entirely while the display is idle.
+// disc. The 33 ms timer composes each new frame itself and repaints only the tiles in which it
+// differs from the frame the window shows, so a frame that changes nothing paints nothing; it
+// stops repainting entirely while the display is idle, and composes nothing while the window
+// is hidden. At rest it only checks for signal, every 100 ms.
 class SorvantaScreen final : public juce::Component, private juce::Timer
 {
 public:
@@ -32,6 +35,8 @@ public:
     // every layout. Forces the still layers to be rendered again.
     void setBackground (const juce::Image& picture);
 
+    static constexpr int tickMilliseconds = 33;      // the animation's pace
+    static constexpr int restTickMilliseconds = 100; // the check for signal while at rest
     static constexpr int gridCells = 96;
     static constexpr int maxRenderSize = 480;
     static constexpr int valuesPerCell = 6; // red, green, blue multipliers; red, green, blue additions
@@ -45,8 +50,14 @@ private:
     bool advance();
     juce::Rectangle<int> discArea() const;
 
+    // Renders the still layers for this render size when the size, the model or the fade
+    // changed since they were rendered; true when it did.
+    bool updateStillLayers (int size);
     void renderStillLayers (int size, float fade);
     void composeFrame();
+    // The parts of the screen in which output differs from shown (none when the new frame
+    // changes nothing), in component coordinates; brings shown up to date there.
+    const juce::RectangleList<int>& collectChanges();
 
     // The light field: per-model planes, and the per-frame grid built from them.
     void computePlanes();
@@ -61,6 +72,10 @@ private:
     juce::Image background;
     juce::Image output;
     std::array<juce::Image, 3> layers;
+    juce::Image shown;       // the frame the window was last asked to show, N x N
+    bool frameReady = false; // output holds the frame of the current animation state
+    bool shownStale = true;  // the window may show something shown does not hold
+    juce::RectangleList<int> changes;
     float cachedFade = -1.0f;
     int cachedModel = -1;
     int planesModel = -1;

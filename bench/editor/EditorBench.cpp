@@ -49,8 +49,12 @@ void BM_ActiveScreenFrame (benchmark::State& state)
     sorvanta::ScreenProbe probe (*bench.screen);
     bench.paint(); // still layers
     probe.setActivity ((float) state.range (0) / 100.0f);
+    float phase = 0.0f;
     for (auto _ : state)
     {
+        // A new state each frame, as the timer moves it, so that the paint composes anew.
+        phase += 0.05f;
+        probe.setPhases (0.6f + phase, 2.0f * phase);
         bench.paint();
         benchmark::ClobberMemory();
     }

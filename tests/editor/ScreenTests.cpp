@@ -226,3 +226,64 @@ TEST_F (ScreenFixture, ActiveFrameBlendsTheLayersTheLevelSelects)
     paintAt (1.0f);
     EXPECT_NEAR ((float) probe.output().getPixelAt (x, y).getGreen(), blended (1, 2, 0.5f), 1.0f);
 }
+
+TEST_F (ScreenFixture, RepaintsOnlyTheTilesAFrameChanges)
+{
+    paintAt (1.0f);
+    const auto disc = probe.repaintArea();
+    const auto areaOf = [] (const juce::RectangleList<int>& list)
+    {
+        long long sum = 0;
+        for (const auto& r : list)
+            sum += (long long) r.getWidth() * r.getHeight();
+        return sum;
+    };
+
+    // A paint the timer did not compose leaves it not knowing what the window shows: its next
+    // frame repaints the whole disc.
+    auto areas = probe.frame();
+    ASSERT_EQ (areas.getNumRectangles(), 1);
+    EXPECT_EQ (areas.getBounds(), disc);
+
+    EXPECT_TRUE (probe.frame().isEmpty()) << "a frame that changes nothing paints nothing";
+
+    // Lit and moving: only changed parts, all within the disc, and the window is then told
+    // exactly this frame.
+    probe.setActivity (0.8f);
+    probe.setPhases (3.0f, 1.0f);
+    areas = probe.frame();
+    EXPECT_FALSE (areas.isEmpty());
+    EXPECT_TRUE (disc.contains (areas.getBounds()));
+    EXPECT_TRUE (samePixels (probe.shown(), probe.output()));
+    probe.setPhases (3.0f, 1.0f);
+    EXPECT_TRUE (probe.frame().isEmpty());
+
+    // Dark again, a model fade step changes the markers' brightness and nothing else.
+    probe.setActivity (0.0f);
+    probe.frame();
+    probe.setModelFade (0.8f);
+    areas = probe.frame();
+    EXPECT_GT (areaOf (areas), 0);
+    EXPECT_LT (areaOf (areas), (long long) disc.getWidth() * disc.getHeight() / 2);
+    EXPECT_TRUE (samePixels (probe.shown(), probe.output()));
+}
+
+TEST_F (ScreenFixture, AtRestOnlyChecksForSignalEveryTenthOfASecond)
+{
+    probe.timerCallback();
+    EXPECT_EQ (probe.tickInterval(), 100) << "silent and settled";
+
+    auto block = sorvanta::testing::makeSines (512, 48000.0, 0, 0.9f);
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+    probe.timerCallback();
+    EXPECT_GT (probe.activity(), 0.0f);
+    EXPECT_EQ (probe.tickInterval(), 33) << "the first tick that finds signal goes back to the animation's pace";
+
+    // Switched off, it fades and comes to rest again.
+    processor.parameters.getParameter (ParamID::on)->setValueNotifyingHost (0.0f);
+    for (int i = 0; i < 300 && probe.tickInterval() != 100; ++i)
+        probe.timerCallback();
+    EXPECT_FLOAT_EQ (probe.activity(), 0.0f);
+    EXPECT_EQ (probe.tickInterval(), 100);
+}

@@ -59,10 +59,12 @@ struct ScreenProbe
 
     // One timer tick; true when it asked for a repaint.
     bool tick() { return screen.advance(); }
+    // The whole timer callback (off the desktop it composes and repaints nothing).
+    void timerCallback() { screen.timerCallback(); }
     int tickInterval() const { return screen.getTimerInterval(); }
 
     float activity() const { return screen.activity; }
-    void setActivity (float a) { screen.activity = a; }
+    void setActivity (float a) { screen.activity = a, screen.frameReady = false; }
     float modelFade() const { return screen.modelFade; }
     int displayedModel() const { return screen.displayedModel; }
     int renderSize() const { return screen.cachedSize; }
@@ -72,10 +74,22 @@ struct ScreenProbe
     juce::Rectangle<int> repaintArea() const { return screen.discArea(); }
 
     // Animation state as the timer would leave it.
-    void setModelFade (float f) { screen.modelFade = f; }
-    void setDepth (float d) { screen.smoothedDepth = d; }
-    void setLfo (float a, float b) { screen.smoothedLfoA = a, screen.smoothedLfoB = b; }
-    void setPhases (float orbit, float pulse) { screen.orbitPhase = orbit, screen.pulsePhase = pulse; }
+    // Each makes the next paint compose a new frame.
+    void setModelFade (float f) { screen.modelFade = f, screen.frameReady = false; }
+    void setDepth (float d) { screen.smoothedDepth = d, screen.frameReady = false; }
+    void setLfo (float a, float b) { screen.smoothedLfoA = a, screen.smoothedLfoB = b, screen.frameReady = false; }
+    void setPhases (float orbit, float pulse) { screen.orbitPhase = orbit, screen.pulsePhase = pulse, screen.frameReady = false; }
+
+    // The timer's frame after a tick (once a paint has set the render size): composed, and
+    // the areas it repaints returned.
+    juce::RectangleList<int> frame()
+    {
+        screen.updateStillLayers (screen.cachedSize);
+        screen.composeFrame();
+        screen.frameReady = true;
+        return screen.collectChanges();
+    }
+    const juce::Image& shown() const { return screen.shown; }
 
     // The light field.
     void shade() { screen.shadeGrid(); }
