@@ -10,9 +10,86 @@
 #include <atomic>
 #include <limits>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace sorvanta;
 using namespace sorvanta::testing;
+
+namespace
+{
+// The threads a host runs beside the message thread: audio (blocks of varied length with an
+// occasional bypassed one, or blocks of the prepared length) and autosave.
+struct HostThreads
+{
+    explicit HostThreads (SorvantaProcessor& processor) : p (processor) {}
+    ~HostThreads() { join(); }
+
+    void startAudio (int prepared, bool variedBlocks)
+    {
+        threads.emplace_back ([this, prepared, variedBlocks]
+        {
+            juce::Random random (1);
+            juce::AudioBuffer<float> buffer (2, prepared);
+            juce::MidiBuffer midi;
+            int offset = 0;
+            while (! stop.load())
+            {
+                const int n = variedBlocks ? 1 + random.nextInt (prepared) : prepared;
+                auto input = makeSines (n, 48000.0, offset);
+                offset += n;
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, n);
+                for (int c = 0; c < 2; ++c)
+                    view.copyFrom (c, 0, input, c, 0, n);
+                if (variedBlocks && random.nextInt (20) == 0)
+                    p.processBlockBypassed (view, midi);
+                else
+                    p.processBlock (view, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < n; ++i)
+                        if (! std::isfinite (view.getSample (c, i)))
+                            nonFinite = true;
+                ++blocks;
+            }
+        });
+    }
+
+    // Hosts save projects off the message thread.
+    void startAutosave (int intervalMs)
+    {
+        threads.emplace_back ([this, intervalMs]
+        {
+            while (! stop.load())
+            {
+                juce::MemoryBlock block;
+                p.getStateInformation (block);
+                EXPECT_GT (block.getSize(), 8u);
+                std::this_thread::sleep_for (std::chrono::milliseconds (intervalMs));
+            }
+        });
+    }
+
+    template <typename Body>
+    void start (Body&& body)
+    {
+        threads.emplace_back (std::forward<Body> (body));
+    }
+
+    void join()
+    {
+        stop = true;
+        for (auto& t : threads)
+            if (t.joinable())
+                t.join();
+    }
+
+    SorvantaProcessor& p;
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> nonFinite { false };
+    std::vector<std::thread> threads;
+};
+} // namespace
 
 TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
 {
@@ -23,41 +100,13 @@ TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
     juce::MemoryBlock savedProject;
     p.getStateInformation (savedProject);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> nonFinite { false };
-
-    std::thread audio ([&]
-    {
-        juce::Random random (1);
-        juce::AudioBuffer<float> buffer (2, prepared);
-        juce::MidiBuffer midi;
-        int offset = 0;
-        while (! stop.load())
-        {
-            const int n = 1 + random.nextInt (prepared);
-            auto input = makeSines (n, 48000.0, offset);
-            offset += n;
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, n);
-            for (int c = 0; c < 2; ++c)
-                view.copyFrom (c, 0, input, c, 0, n);
-            if (random.nextInt (20) == 0)
-                p.processBlockBypassed (view, midi);
-            else
-                p.processBlock (view, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < n; ++i)
-                    if (! std::isfinite (view.getSample (c, i)))
-                        nonFinite = true;
-            ++blocks;
-        }
-    });
-
-    std::thread automation ([&]
+    HostThreads host (p);
+    host.startAudio (prepared, true);
+    host.start ([&]
     {
         juce::Random random (2);
         auto params = p.getParameters();
-        while (! stop.load())
+        while (! host.stop.load())
         {
             params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
             if (random.nextInt (10) == 0)
@@ -65,17 +114,7 @@ TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
             std::this_thread::yield();
         }
     });
-
-    std::thread autosave ([&]
-    {
-        while (! stop.load())
-        {
-            juce::MemoryBlock block;
-            p.getStateInformation (block);
-            EXPECT_GT (block.getSize(), 8u);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+    host.startAutosave (2);
 
     // The message thread: restore the project and reopen the window, over and over, for at
     // least a second and a half and at least ten windows (a sanitizer build is far slower).
@@ -93,13 +132,9 @@ TEST (ConcurrentHost, PlayingSurvivesResetsAutomationStatesAndEditors)
         ++editorsOpened;
     }
 
-    stop = true;
-    audio.join();
-    automation.join();
-    autosave.join();
-
-    EXPECT_FALSE (nonFinite.load());
-    EXPECT_GT (blocks.load(), 100);
+    host.join();
+    EXPECT_FALSE (host.nonFinite.load());
+    EXPECT_GT (host.blocks.load(), 100);
 }
 
 // Presets as a session uses them while it plays: the host chooses programs and asks their names
@@ -119,35 +154,13 @@ TEST (ConcurrentHost, ProgramsPresetsAndStatesChangeWhileAudioPlays)
     p.parameters.getParameter ("Speed")->setValueNotifyingHost (0.8f);
     p.getStateInformation (userProject);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> nonFinite { false };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, prepared);
-        juce::MidiBuffer midi;
-        int offset = 0;
-        while (! stop.load())
-        {
-            auto input = makeSines (prepared, 48000.0, offset);
-            offset += prepared;
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom (c, 0, input, c, 0, prepared);
-            p.processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < prepared; ++i)
-                    if (! std::isfinite (buffer.getSample (c, i)))
-                        nonFinite = true;
-            ++blocks;
-        }
-    });
-
-    std::thread host ([&]
+    HostThreads threads (p);
+    threads.startAudio (prepared, false);
+    threads.start ([&]
     {
         juce::Random random (3);
         auto params = p.getParameters();
-        while (! stop.load())
+        while (! threads.stop.load())
         {
             const int program = random.nextInt (p.getNumPrograms());
             p.setCurrentProgram (program);
@@ -157,17 +170,7 @@ TEST (ConcurrentHost, ProgramsPresetsAndStatesChangeWhileAudioPlays)
             std::this_thread::yield();
         }
     });
-
-    std::thread autosave ([&]
-    {
-        while (! stop.load())
-        {
-            juce::MemoryBlock block;
-            p.getStateInformation (block);
-            EXPECT_GT (block.getSize(), 8u);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
+    threads.startAutosave (1);
 
     // The message thread, with the window open: presets, the menu's text, project restores.
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
@@ -191,13 +194,9 @@ TEST (ConcurrentHost, ProgramsPresetsAndStatesChangeWhileAudioPlays)
     p.editorBeingDeleted (editor.get());
     editor.reset();
 
-    stop = true;
-    audio.join();
-    host.join();
-    autosave.join();
-
-    EXPECT_FALSE (nonFinite.load());
-    EXPECT_GT (blocks.load(), 100);
+    threads.join();
+    EXPECT_FALSE (threads.nonFinite.load());
+    EXPECT_GT (threads.blocks.load(), 100);
     for (auto* param : p.getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (32);
 }
