@@ -15,7 +15,15 @@ if(SORVANTA_HARDENING AND NOT SORVANTA_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     include(CheckPIESupported)
     check_pie_supported(LANGUAGES C CXX)
-    add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
+    # Stack clash protection where the compiler has it for the target (clang 14 only for x86-64,
+    # not for arm64).
+    include(CheckCXXCompilerFlag)
+    check_cxx_compiler_flag(-fstack-clash-protection SORVANTA_HAS_STACK_CLASH_PROTECTION)
+    set(stack_clash_protection "")
+    if(SORVANTA_HAS_STACK_CLASH_PROTECTION)
+        set(stack_clash_protection -fstack-clash-protection)
+    endif()
+    add_compile_options(-fstack-protector-strong ${stack_clash_protection} -Wformat -Werror=format-security)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
         add_compile_options(-fcf-protection)
     endif()
