@@ -12,8 +12,8 @@
 #      the amd64 renderer's through the amd64 bundles bit for bit (32-bit float files). The
 #      demo rendered end to end on each machine, its input synthesised there too, is compared
 #      as well.
-# Not part of CI: the arm64 build of the framework costs about 20 minutes on two cores, and the
-# compiler cache of the native builds does not serve it. Run it by hand after changes to the
+# Not part of CI: the arm64 build of the framework costs well over 20 minutes on two cores, and
+# the compiler cache of the native builds does not serve it. Run it by hand after changes to the
 # arithmetic, the build flags or the framework patches.
 # Usage: scripts/arm64-check.sh [--no-dsp]     (--no-dsp: skip step 1)
 set -euo pipefail

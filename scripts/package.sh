@@ -3,8 +3,8 @@
 # Install it with `sudo apt install ./out/sorvanta_VERSION_ARCH.deb`.
 # Usage: scripts/package.sh          this machine's architecture, from build/
 #        scripts/package.sh arm64    64-bit ARM, cross-built in build-arm64-plugin/ with Debian's
-#                                    cross compiler and arm64 libraries (about 20 minutes cold on
-#                                    two cores: nothing of the native build's cache serves it)
+#                                    cross compiler and arm64 libraries (well over 20 minutes
+#                                    cold on two cores: the native builds' cache does not serve it)
 set -euo pipefail
 trap 'status=$?; echo "package: failed (exit status $status) at line $LINENO: $BASH_COMMAND" >&2; exit $status' ERR
 source "$(dirname "$0")/common.sh"
