@@ -17,8 +17,13 @@ if(SORVANTA_HARDENING AND NOT SORVANTA_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "
     check_pie_supported(LANGUAGES C CXX)
     # Stack clash protection where the compiler has it for the target (clang 14 only for x86-64,
     # not for arm64).
+    # (clang only warns that it ignores the flag, hence -Werror for the check.)
     include(CheckCXXCompilerFlag)
+    include(CMakePushCheckState)
+    cmake_push_check_state(RESET)
+    set(CMAKE_REQUIRED_FLAGS -Werror)
     check_cxx_compiler_flag(-fstack-clash-protection SORVANTA_HAS_STACK_CLASH_PROTECTION)
+    cmake_pop_check_state()
     set(stack_clash_protection "")
     if(SORVANTA_HAS_STACK_CLASH_PROTECTION)
         set(stack_clash_protection -fstack-clash-protection)
