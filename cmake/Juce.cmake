@@ -11,6 +11,15 @@ if(SORVANTA_JUCE_IS_DEBIAN_TREE)
 
     set(ENV{CXXFLAGS} "$ENV{CXXFLAGS} -DJUCE_INCLUDE_ZLIB_CODE=0 -DJUCE_INCLUDE_PNGLIB_CODE=0 -DJUCE_INCLUDE_JPEGLIB_CODE=0")
     set(ENV{LDFLAGS} "$ENV{LDFLAGS} -Wl,--no-as-needed -lz -lpng -ljpeg")
+    # A cross build (cmake/toolchains) compiles juceaide for the build machine in a nested CMake
+    # run that drops LDFLAGS from the environment; a toolchain file of its own, which that run
+    # takes from the environment too, links the same libraries.
+    if(CMAKE_CROSSCOMPILING)
+        set(juceaide_toolchain "${CMAKE_BINARY_DIR}/juceaide-build-machine.cmake")
+        file(WRITE "${juceaide_toolchain}"
+             "set(CMAKE_EXE_LINKER_FLAGS_INIT \"-Wl,--no-as-needed -lz -lpng -ljpeg\")\n")
+        set(ENV{CMAKE_TOOLCHAIN_FILE} "${juceaide_toolchain}")
+    endif()
 else()
     set(SORVANTA_SYSTEM_IMAGE_LIBS_DEFINES "")
     set(SORVANTA_SYSTEM_IMAGE_LIBS "")

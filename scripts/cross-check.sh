@@ -6,32 +6,47 @@
 #   mingw           Windows x86-64 programs from MinGW-w64, run under Wine: the Windows C
 #                   runtime's math (tanh, log, pow, exp...), vector kernels with run-time dispatch
 #   mingw-portable  the same with plain C++ kernels only, the code MSVC builds
-# Usage: scripts/cross-check.sh [clang|mingw|mingw-portable]...   (default: all three)
+#   arm64           64-bit ARM Linux programs from Debian's GCC cross compiler, run under qemu's
+#                   user-mode emulator: NEON for the 128-bit kernels, arm64's C library (tanh,
+#                   sin, cos...), its denormal flush, and the compiler's fused multiply-adds kept
+#                   out (cmake/FloatingPoint.cmake)
+#   arm64-clang     the same from clang, the compiler family of the macOS build's arm64 half
+#                   (whose workflow runs these tests natively with Apple clang); by hand and in
+#                   scripts/arm64-check.sh, not by default
+# Usage: scripts/cross-check.sh [clang|mingw|mingw-portable|arm64|arm64-clang]...
+#        (default: clang mingw mingw-portable arm64)
+# Under emulation each arm64 test costs tens of times its native time: every fingerprint and
+# golden session runs, but three sweeps that check no compiler's arithmetic (the logarithm's and
+# tanh's accuracy over millions of arguments, long noise at every sample rate) take three
+# quarters of the run there and are left to SORVANTA_ARM64_ALL_TESTS=1 (scripts/arm64-check.sh).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$root/scripts/install-deps.sh" cross
 kinds=("$@")
-[ ${#kinds[@]} -gt 0 ] || kinds=(clang mingw mingw-portable)
+[ ${#kinds[@]} -gt 0 ] || kinds=(clang mingw mingw-portable arm64)
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sorvanta
-gtest_prefix=$cache/googletest-mingw-w64
-toolchain=$root/cmake/toolchains/mingw-w64.cmake
+mingw_toolchain=$root/cmake/toolchains/mingw-w64.cmake
+arm64_toolchain=$root/cmake/toolchains/aarch64-linux-gnu.cmake
 export SORVANTA_WINEPREFIX=${SORVANTA_WINEPREFIX:-$cache/wine}
 test_targets=(sorvanta_dsp_tests sorvanta_driver_tests)
+slow_under_emulation='NaturalLog\.IsCorrectlyRounded|Saturation\.TanhIsAtLeastAsAccurate|EngineAtRate\.LongNoise'
 
-# GoogleTest for the cross compiler, from Debian's source copy, once.
+# GoogleTest for a cross compiler, from Debian's source copy, once per toolchain.
+# Usage: ensure_cross_googletest PREFIX TOOLCHAIN [CMAKE ARGUMENTS...]
 ensure_cross_googletest() {
-  [ -f "$gtest_prefix/.built" ] && return 0
-  local work
+  local prefix=$1 toolchain=$2 work
+  shift 2
+  [ -f "$prefix/.built" ] && return 0
   work=$(mktemp -d)
   cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
-    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
+    -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
   cmake --build "$work" -j "$jobs" >/dev/null
   cmake --install "$work" >/dev/null
   rm -rf "$work"
-  touch "$gtest_prefix/.built"
+  touch "$prefix/.built"
 }
 
 # The Wine prefix, made once and waited for: parallel first starts in a new prefix can race.
@@ -93,14 +108,14 @@ for kind in "${kinds[@]}"; do
       ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
       ;;
     mingw|mingw-portable)
-      ensure_cross_googletest
+      ensure_cross_googletest "$cache/googletest-mingw-w64" "$mingw_toolchain" -Dgtest_disable_pthreads=ON
       ensure_wine_prefix
       portable=OFF
       [ "$kind" = mingw-portable ] && portable=ON
       dir=$root/build-$kind
       # Test discovery waits for ctest, which this check does not use (see run_under_wine).
-      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_PREFIX_PATH="$gtest_prefix" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" \
+        -DCMAKE_PREFIX_PATH="$cache/googletest-mingw-w64" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DSORVANTA_DSP_ONLY=ON -DSORVANTA_PORTABLE_KERNELS=$portable \
         -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
       cmake --build "$dir" -j "$jobs"
@@ -119,8 +134,22 @@ for kind in "${kinds[@]}"; do
         rm -f "$symbols_log"
       fi
       ;;
+    arm64|arm64-clang)
+      # One GoogleTest serves both compilers: they share arm64's C++ library and its ABI.
+      ensure_cross_googletest "$cache/googletest-aarch64" "$arm64_toolchain"
+      clang=OFF
+      [ "$kind" = arm64-clang ] && clang=ON
+      dir=$root/build-$kind
+      cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$arm64_toolchain" \
+        -DSORVANTA_CROSS_CLANG=$clang -DCMAKE_PREFIX_PATH="$cache/googletest-aarch64" -DSORVANTA_DSP_ONLY=ON \
+        -DSORVANTA_BUILD_TESTS=ON -DSORVANTA_BUILD_BENCHMARKS=OFF >/dev/null
+      cmake --build "$dir" -j "$jobs"
+      skip=()
+      [ "${SORVANTA_ARM64_ALL_TESTS:-0}" = 1 ] || skip=(-E "$slow_under_emulation")
+      ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "${skip[@]}"
+      ;;
     *)
-      echo "cross-check: unknown kind '$kind' (clang, mingw or mingw-portable)" >&2
+      echo "cross-check: unknown kind '$kind' (clang, mingw, mingw-portable, arm64 or arm64-clang)" >&2
       exit 2
       ;;
   esac

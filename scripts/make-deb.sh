@@ -40,12 +40,27 @@ while IFS= read -r -d '' f; do
   fi
 done < <(find "$pkg/usr" -type f -print0 | sort -z)
 
+# The package's architecture is the binaries': a cross build (scripts/arm64-check.sh) is packaged
+# on a machine of another architecture, with that architecture's binary tools and its libraries'
+# records, which dpkg-shlibdeps finds through DEB_HOST_ARCH.
+machine=$(readelf -h "${elf_files[0]}" | sed -n 's/^ *Machine: *//p')
+case "$machine" in
+  *X86-64*) arch=amd64 ;;
+  AArch64)  arch=arm64 ;;
+  *) echo "make-deb: the binaries are for '$machine', which this script does not package" >&2; exit 1 ;;
+esac
+strip=strip
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  strip="$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)-strip"
+fi
+export DEB_HOST_ARCH=$arch
+
 # As Debian's own packaging tools strip: shared objects down to their dynamic symbols (the
 # plug-in entry points stay), programs down to what runs.
 for f in "${elf_files[@]}"; do
   case "$f" in
-    *.so) strip --remove-section=.comment --remove-section=.note --strip-unneeded "$f" ;;
-    *)    strip --remove-section=.comment --remove-section=.note "$f" ;;
+    *.so) "$strip" --remove-section=.comment --remove-section=.note --strip-unneeded "$f" ;;
+    *)    "$strip" --remove-section=.comment --remove-section=.note "$f" ;;
   esac
 done
 
@@ -104,7 +119,6 @@ for soname in $carried; do
   fi
 done
 
-arch=$(dpkg --print-architecture)
 size=$(du -s -k --apparent-size "$pkg/usr" | cut -f1)
 mkdir -p "$pkg/DEBIAN"
 sed -e "s|%ARCHITECTURE%|$arch|" -e "s|%INSTALLED_SIZE%|$size|" -e "s|%DEPENDS%|$depends|" \
