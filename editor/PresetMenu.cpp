@@ -216,9 +216,9 @@ juce::PopupMenu PresetMenu::createMenu()
     for (int i = 0; i < numFactoryPresets; ++i)
     {
         const auto& preset = factoryPresets()[(size_t) i];
-        if (preset.model != shownModel)
+        if (modelIndex (preset.model) != shownModel)
         {
-            shownModel = preset.model;
+            shownModel = modelIndex (preset.model);
             menu.addSectionHeader (modelLabels[shownModel]);
         }
         menu.addItem (firstFactoryItem + i, presetName (preset), true, selection.factoryIndex == i);

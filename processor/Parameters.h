@@ -22,12 +22,18 @@ namespace ParamID
     inline constexpr const char* mix = "Mix";
 }
 
-inline constexpr int parameterVersionHint = 1;
-// A parameter added after the first release carries a higher version hint.
-inline constexpr int mixVersionHint = 2;
+// The parameters added after the first release: appended to the layout (so that hosts keep
+// every earlier parameter's index), with a higher version hint, and missing from every state
+// the first release saved.
+inline constexpr std::array<const char*, 1> parametersAddedAfterFirstRelease { ParamID::mix };
 
-// Parameters that states saved by the first release do not hold.
+inline constexpr int parameterVersionHint = 1;
+inline constexpr int addedParameterVersionHint = 2;
+
 bool isAddedAfterFirstRelease (const juce::String& parameterID) noexcept;
+
+// The version hint a parameter carries.
+int versionHintFor (const juce::String& parameterID) noexcept;
 
 // Captions of the four models, in choice order; filled when the module loads.
 extern const juce::StringArray modelLabels;

@@ -160,8 +160,8 @@ TEST (PresetMenu, ListsFactoryPresetsByModelThenUserPresetsThenSaveAndLoad)
         for (int i = 0; i < numFactoryPresets; ++i)
         {
             const auto& preset = factoryPresets()[(size_t) i];
-            if (preset.model != model)
-                items.push_back ({ 0, modelLabels[model = preset.model], true, false, true });
+            if (modelIndex (preset.model) != model)
+                items.push_back ({ 0, modelLabels[model = modelIndex (preset.model)], true, false, true });
             items.push_back ({ PresetMenu::firstFactoryItem + i, presetName (preset), true, i == ticked, false });
         }
         return items;
@@ -205,7 +205,7 @@ TEST (PresetMenu, ChoosingAFactoryPresetIsOneChangeAndKeepsTheWindowSize)
     EXPECT_EQ (host.events, host.oneChangeSet());
     EXPECT_EQ (window.open.processor.getCurrentProgram(), 10);
     EXPECT_EQ (menu.getButtonText(), presetName (factoryPresets()[10])) << "shown at once";
-    EXPECT_EQ ((int) window.open.raw (ParamID::model), factoryPresets()[10].model);
+    EXPECT_EQ ((int) window.open.raw (ParamID::model), modelIndex (factoryPresets()[10].model));
     EXPECT_EQ ((int) window.open.raw (ParamID::voice), factoryPresets()[10].voice);
     EXPECT_EQ (window.open.editor->getWidth(), 1260);
     EXPECT_EQ (window.open.processor.getEditorWidth(), 1260);
