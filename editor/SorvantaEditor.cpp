@@ -65,6 +65,17 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     versionLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (versionLabel);
     addAndMakeVisible (presetMenu);
+    // Beside the menu: the presets before and after the current one, in menu order.
+    for (auto* step : { &previousPresetButton, &nextPresetButton })
+    {
+        const bool next = step == &nextPresetButton;
+        step->setButtonText (next ? ">" : "<");
+        step->setTitle (next ? "Next preset" : "Previous preset");
+        step->setDescription (next ? "Loads the preset after this one in the menu's order."
+                                   : "Loads the preset before this one in the menu's order.");
+        step->onClick = [this, next] { presetMenu.stepPreset (next ? 1 : -1); };
+        addAndMakeVisible (*step);
+    }
 
     // The icon keeps its proportions and scales with the button; the Look draws it inside
     // the round face.
