@@ -70,6 +70,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     {
         const bool next = step == &nextPresetButton;
         step->setButtonText (next ? ">" : "<");
+        step->getProperties().set ("roundButton", true); // on the power switch's round face
         step->setTitle (next ? "Next preset" : "Previous preset");
         step->setDescription (next ? "Loads the preset after this one in the menu's order."
                                    : "Loads the preset before this one in the menu's order.");
