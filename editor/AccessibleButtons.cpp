@@ -86,4 +86,13 @@ std::unique_ptr<juce::AccessibilityHandler> createButtonAccessibility (juce::But
     return std::make_unique<ButtonAccessibility> (button, std::move (valueText));
 }
 
+bool PushButton::keyPressed (const juce::KeyPress& key)
+{
+    if (! isEnabled() || ! isPressKey (key))
+        return false;
+
+    pressButton (*this);
+    return true;
+}
+
 } // namespace sorvanta

@@ -34,6 +34,20 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };
 
+// A push button (neither a switch nor a choice): the framework's button role and press action,
+// and pressed with Return or Space once the keyboard has focused it, at once, as a click.
+class PushButton final : public juce::TextButton
+{
+public:
+    PushButton()
+    {
+        setWantsKeyboardFocus (true);
+        setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override;
+};
+
 // What a press from the keyboard or assistive technology does to any button: toggle a
 // switch, or run the click handler of any other button.
 void pressButton (juce::Button& button);

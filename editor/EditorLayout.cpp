@@ -94,6 +94,10 @@ EditorLayout computeEditorLayout (int W, int H, juce::Rectangle<int> logoBounds)
                      l.powerButton.getY(),
                      juce::roundToInt ((float) W * 0.2f),
                      l.powerButton.getHeight() };
+    const int stepGap = juce::roundToInt ((float) W * 0.004f);
+    l.previousPreset = { l.presetMenu.getRight() + stepGap, l.presetMenu.getY(), l.presetMenu.getHeight(),
+                         l.presetMenu.getHeight() };
+    l.nextPreset = l.previousPreset.translated (l.previousPreset.getWidth() + stepGap, 0);
     return l;
 }
 

@@ -39,6 +39,7 @@ struct EditorLayout
     float logoScale = 0.0f; // see logoScale()
     juce::Rectangle<int> versionLabel;
     juce::Rectangle<int> presetMenu; // right of the version text, level with the power button
+    juce::Rectangle<int> previousPreset, nextPreset; // square, right of the preset menu
 
     // Left edge of the panel's outer frame, where the logo starts.
     int frameLeft() const noexcept { return panelArea.getX() - 3 * bezelThickness; }

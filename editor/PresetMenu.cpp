@@ -160,7 +160,7 @@ namespace
 }
 
 PresetMenu::PresetMenu (SorvantaProcessor& processorToUse)
-    : processor (processorToUse), folder (PresetFile::defaultFolder())
+    : processor (processorToUse), library (processorToUse)
 {
     getProperties().set ("wideButton", true);
     getProperties().set ("menuArrow", true);
@@ -176,7 +176,7 @@ PresetMenu::~PresetMenu() = default;
 
 void PresetMenu::setFolder (const juce::File& newFolder)
 {
-    folder = newFolder;
+    library.setFolder (newFolder);
 }
 
 juce::String PresetMenu::textFor (const juce::String& presetName, bool modified)
@@ -200,10 +200,7 @@ void PresetMenu::refresh()
 
 juce::Array<juce::File> PresetMenu::findUserPresets() const
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetFile::extension);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName()) < 0; });
-    return files;
+    return library.userPresets();
 }
 
 juce::PopupMenu PresetMenu::createMenu()
@@ -216,9 +213,9 @@ juce::PopupMenu PresetMenu::createMenu()
     for (int i = 0; i < numFactoryPresets; ++i)
     {
         const auto& preset = factoryPresets()[(size_t) i];
-        if (preset.model != shownModel)
+        if (modelIndex (preset.model) != shownModel)
         {
-            shownModel = preset.model;
+            shownModel = modelIndex (preset.model);
             menu.addSectionHeader (modelLabels[shownModel]);
         }
         menu.addItem (firstFactoryItem + i, presetName (preset), true, selection.factoryIndex == i);
@@ -268,21 +265,27 @@ void PresetMenu::itemChosen (int itemId)
     }
     else if (juce::isPositiveAndBelow (itemId - firstFactoryItem, numFactoryPresets))
     {
-        processor.chooseFactoryPreset (itemId - firstFactoryItem);
+        library.chooseFactory (itemId - firstFactoryItem);
         refresh();
     }
 }
 
 void PresetMenu::loadPresetFile (const juce::File& file)
 {
-    const auto reading = PresetFile::read (file, processor.parameters);
-    if (! reading.values)
+    const auto refusal = library.load (file);
+    if (refusal.isNotEmpty())
     {
-        showNotice ("Preset not loaded", "\"" + file.getFileName() + "\" was not loaded. " + reading.problem);
+        showNotice ("Preset not loaded", refusal);
         return;
     }
+    refresh();
+}
 
-    processor.loadPreset (*reading.values, file.getFileNameWithoutExtension());
+void PresetMenu::stepPreset (int direction)
+{
+    const auto refusal = library.step (direction);
+    if (refusal.isNotEmpty())
+        showNotice ("Preset not loaded", refusal);
     refresh();
 }
 
@@ -291,19 +294,20 @@ void PresetMenu::savePreset (const juce::String& name)
     if (name.trim().isEmpty())
         return;
 
-    const auto fileName = juce::File::createLegalFileName (name.trim()).trim();
-    if (fileName.isEmpty() || fileName.startsWithChar ('.'))
+    const auto target = library.targetFor (name);
+    if (target.refusal.isNotEmpty())
     {
-        showNotice ("Preset not saved", "\"" + name.trim() + "\" cannot be a file name. Choose a name with letters or digits.");
+        showNotice ("Preset not saved", target.refusal);
         return;
     }
 
-    const auto file = folder.getChildFile (fileName + PresetFile::extension);
-    if (! file.exists())
+    const auto file = target.file;
+    if (! target.replaces)
     {
         writePreset (file);
         return;
     }
+    const auto fileName = file.getFileNameWithoutExtension();
 
     juce::Component::SafePointer<PresetMenu> safe (this);
     showPrompt ("Replace preset?", "A preset named \"" + fileName + "\" exists. Replace it with the current settings?",
@@ -317,14 +321,12 @@ void PresetMenu::savePreset (const juce::String& name)
 
 void PresetMenu::writePreset (const juce::File& file)
 {
-    const auto written = PresetFile::write (file, processor.parameters);
-    if (written.failed())
+    const auto problem = library.write (file);
+    if (problem.isNotEmpty())
     {
-        showNotice ("Preset not saved", written.getErrorMessage());
+        showNotice ("Preset not saved", problem);
         return;
     }
-
-    processor.notePresetSaved (file.getFileNameWithoutExtension());
     refresh();
 }
 
@@ -344,6 +346,7 @@ void PresetMenu::askForNameAndSave()
 
 void PresetMenu::chooseFileToLoad()
 {
+    const auto& folder = library.getFolder();
     const auto start = folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Load a Sorvanta preset", start,
                                                    juce::String ("*") + PresetFile::extension);

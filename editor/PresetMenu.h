@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/PresetLibrary.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -67,7 +69,10 @@ public:
 
     // Where user presets are listed from and saved to.
     void setFolder (const juce::File& folder);
-    const juce::File& getFolder() const noexcept { return folder; }
+    const juce::File& getFolder() const noexcept { return library.getFolder(); }
+
+    // What the menu shows and asks (the presets, loading, saving, stepping).
+    PresetLibrary& getLibrary() noexcept { return library; }
 
     // Shows the current preset's name; the window calls it from its poll.
     void refresh();
@@ -99,6 +104,10 @@ public:
     // that name exists. A name is made fit for a file name; one with nothing left is refused.
     void savePreset (const juce::String& name);
 
+    // Loads the preset before (-1) or after (+1) the current one in menu order (see
+    // PresetLibrary::step), or shows why it is refused.
+    void stepPreset (int direction);
+
     // Asks for a name, then saves (see savePreset).
     void askForNameAndSave();
 
@@ -120,7 +129,7 @@ private:
     void writePreset (const juce::File& file);
 
     SorvantaProcessor& processor;
-    juce::File folder;
+    PresetLibrary library;
     juce::Array<juce::File> listedUserPresets; // as the menu last opened lists them
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<PresetPrompt> prompt;

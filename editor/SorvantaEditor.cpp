@@ -65,6 +65,18 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     versionLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (versionLabel);
     addAndMakeVisible (presetMenu);
+    // Beside the menu: the presets before and after the current one, in menu order.
+    for (auto* step : { &previousPresetButton, &nextPresetButton })
+    {
+        const bool next = step == &nextPresetButton;
+        step->setButtonText (next ? ">" : "<");
+        step->getProperties().set ("roundButton", true); // on the power switch's round face
+        step->setTitle (next ? "Next preset" : "Previous preset");
+        step->setDescription (next ? "Loads the preset after this one in the menu's order."
+                                   : "Loads the preset before this one in the menu's order.");
+        step->onClick = [this, next] { presetMenu.stepPreset (next ? 1 : -1); };
+        addAndMakeVisible (*step);
+    }
 
     // The icon keeps its proportions and scales with the button; the Look draws it inside
     // the round face.
@@ -257,8 +269,7 @@ void SorvantaEditor::updateSpeedForSync()
     {
         // 17 detents, one per tempo division; the value itself stays what it was.
         const auto identity = [] (double, double, double v) { return v; };
-        const auto detent = [] (double, double, double v)
-        { return juce::jlimit (0, numSyncDivisions - 1, juce::roundToInt (16.0 * v)) / 16.0; };
+        const auto detent = [] (double, double, double v) { return speedValueForDivision (syncDivisionIndex (v)); };
         speedSlider.setNormalisableRange ({ 0.0, 1.0, identity, identity, detent });
         speedSlider.textFromValueFunction = [] (double value) { return speedToText ((float) value, true); };
         speedSlider.valueFromTextFunction = [this] (const juce::String& text) { return readTyped (speedSlider, typedSpeed (text, true)); };
@@ -278,7 +289,7 @@ void SorvantaEditor::updateSpeedForSync()
 
     // From the keyboard: one division and four while synchronised, else a hundredth and a
     // tenth of the range. Assistive technology hears the caption's words as the title.
-    speedSlider.setKeyboardSteps (syncShown ? 1.0 / 16.0 : 0.01, syncShown ? 4.0 / 16.0 : 0.1);
+    speedSlider.setKeyboardSteps (syncShown ? divisionSpeedStep : 0.01, syncShown ? 4.0 * divisionSpeedStep : 0.1);
     speedSlider.setTitle (syncShown ? "Sync speed" : "Speed");
     speedSlider.updateText();
     speedSlider.announceChange();

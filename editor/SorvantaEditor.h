@@ -84,6 +84,7 @@ private:
     juce::Rectangle<int> panelArea;
     juce::Label versionLabel;
     PresetMenu presetMenu;
+    PushButton previousPresetButton, nextPresetButton;
     AccessibleButton<juce::ImageButton> powerButton;
     std::unique_ptr<ButtonAttachment> powerAttachment;
     std::array<AccessibleButton<juce::TextButton>, 4> modelButtons;

@@ -75,7 +75,9 @@ void SorvantaEditor::setUpAccess()
     setWantsKeyboardFocus (true);
     int order = 0;
     std::vector<std::pair<juce::Component*, FocusRing::Shape>> controls { { &powerButton, FocusRing::Shape::round },
-                                                                          { &presetMenu, FocusRing::Shape::pill } };
+                                                                          { &presetMenu, FocusRing::Shape::pill },
+                                                                          { &previousPresetButton, FocusRing::Shape::pill },
+                                                                          { &nextPresetButton, FocusRing::Shape::pill } };
     for (auto& button : modelButtons)
         controls.emplace_back (&button, FocusRing::Shape::pill);
     controls.emplace_back (&depthSlider, FocusRing::Shape::knob);

@@ -62,6 +62,8 @@ void SorvantaEditor::resized()
     versionLabel.setFont (juce::Font (juce::FontOptions (layout.versionFontSize)));
     versionLabel.setBounds (layout.versionLabel);
     presetMenu.setBounds (layout.presetMenu);
+    previousPresetButton.setBounds (layout.previousPreset);
+    nextPresetButton.setBounds (layout.nextPreset);
     focusRing.update();
 }
 

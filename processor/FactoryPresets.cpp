@@ -2,29 +2,23 @@
 
 #include "dsp/driver/SyncDivisions.h"
 
-#include <cmath>
-#include <cstring>
 
 namespace sorvanta
 {
 float freeSpeed (double hertz) noexcept
 {
-    // The inverse of freeRunningRateHz: 0.25 Hz * 8^value.
-    const double value = std::log (hertz * 4.0) / std::log (8.0);
-    return (float) std::fmin (1.0, std::fmax (0.0, value));
+    return (float) speedValueForRateHz (hertz);
 }
 
 float syncedSpeed (const char* division) noexcept
 {
-    for (int i = 0; i < numSyncDivisions; ++i)
-        if (std::strcmp (syncDivisions[(size_t) i].label, division) == 0)
-            return (float) i / 16.0f;
-    return 0.5f;
+    const int row = syncDivisionForLabel (division);
+    return row >= 0 ? (float) speedValueForDivision (row) : 0.5f;
 }
 
 const std::array<FactoryPreset, numFactoryPresets>& factoryPresets()
 {
-    enum Model { j60, cex, clone, dimd };
+    constexpr auto j60 = ChorusModel::j60, cex = ChorusModel::cex, clone = ChorusModel::clone, dimd = ChorusModel::dimd;
 
     // name                  on     model  voice  depth  speed                 sync   vintage mix
     static const std::array<FactoryPreset, numFactoryPresets> presets { {

@@ -3,6 +3,8 @@
 // The factory presets: named settings of every parameter, offered to hosts as programs and in
 // the window's preset menu. Plain C++, so that hosts of our own (tests) can read the table too.
 
+#include "dsp/models/Models.h"
+
 #include <array>
 
 namespace sorvanta
@@ -11,7 +13,7 @@ struct FactoryPreset
 {
     const char* name; // UTF-8; shown by hosts and in the menu, never stored in projects
     bool on;
-    int model;   // choice index: 0 "J60", 1 "CEX", 2 "CLONE", 3 "DIMD"
+    ChorusModel model;
     int voice;   // choice index: 0 is voicing "1"
     float depth; // 0 to 1
     float speed; // the Speed parameter's value (see freeSpeed and syncedSpeed)

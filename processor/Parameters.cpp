@@ -41,11 +41,8 @@ float textToSpeed (const juce::String& text, bool synced)
 {
     if (synced)
     {
-        const auto trimmed = text.trim();
-        for (int i = 0; i < numSyncDivisions; ++i)
-            if (trimmed.equalsIgnoreCase (syncDivisions[(size_t) i].label))
-                return (float) i * 0.0625f;
-        return 0.5f;
+        const int row = syncDivisionForLabel (text.trim().toRawUTF8());
+        return row >= 0 ? (float) speedValueForDivision (row) : 0.5f;
     }
 
     return speedValueForHz (text.getDoubleValue());
@@ -53,18 +50,25 @@ float textToSpeed (const juce::String& text, bool synced)
 
 float speedValueForHz (double hz)
 {
-    const double v = std::log (std::max (hz, 0.0001) * 4.0) / std::log (8.0);
-    return (float) juce::jlimit (0.0, 1.0, v);
+    return (float) speedValueForRateHz (hz);
 }
 
 bool isAddedAfterFirstRelease (const juce::String& parameterID) noexcept
 {
-    return parameterID == ParamID::mix;
+    for (const char* added : parametersAddedAfterFirstRelease)
+        if (parameterID == added)
+            return true;
+    return false;
+}
+
+int versionHintFor (const juce::String& parameterID) noexcept
+{
+    return isAddedAfterFirstRelease (parameterID) ? addedParameterVersionHint : parameterVersionHint;
 }
 
 float defaultSpeedValue() noexcept
 {
-    return (float) juce::jlimit (0.0, 1.0, std::log (2.8) / std::log (8.0));
+    return (float) speedValueForRateHz (0.7);
 }
 
 } // namespace sorvanta

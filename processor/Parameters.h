@@ -11,11 +11,12 @@
 namespace sorvanta
 {
 inline constexpr int parameterVersionHint = 1;
-// A parameter added after the first release carries a higher version hint.
-inline constexpr int mixVersionHint = 2;
+inline constexpr int addedParameterVersionHint = 2;
 
-// Parameters that states saved by the first release do not hold.
 bool isAddedAfterFirstRelease (const juce::String& parameterID) noexcept;
+
+// The version hint a parameter carries.
+int versionHintFor (const juce::String& parameterID) noexcept;
 
 // Captions of the four models, in choice order; filled when the module loads.
 extern const juce::StringArray modelLabels;

@@ -11,7 +11,7 @@ namespace sorvanta
 PresetValues presetValues (const FactoryPreset& preset)
 {
     return { { ParamID::on, preset.on ? 1.0f : 0.0f },
-             { ParamID::model, (float) preset.model },
+             { ParamID::model, (float) modelIndex (preset.model) },
              { ParamID::voice, (float) preset.voice },
              { ParamID::depth, preset.depth },
              { ParamID::speed, preset.speed },

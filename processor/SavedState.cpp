@@ -181,7 +181,10 @@ bool isWellFormedUtf8 (const char* text, int length) noexcept
 
 bool predatesVoicings (const juce::ValueTree& tree)
 {
-    return ! tree.getChildWithProperty ("id", ParamID::mix).isValid();
+    for (const char* added : parametersAddedAfterFirstRelease)
+        if (tree.getChildWithProperty ("id", added).isValid())
+            return false;
+    return true;
 }
 
 void setParameterValue (juce::ValueTree& tree, const juce::String& parameterID, float value)

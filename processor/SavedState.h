@@ -45,8 +45,8 @@ namespace SavedState
     // surrogates or code points past U+10FFFF.
     bool isWellFormedUtf8 (const char* text, int length) noexcept;
 
-    // True for a state saved before VOICE reached the sound (and before MIX existed): it holds
-    // no MIX parameter.
+    // True for a state saved by the first release, before VOICE reached the sound: it holds none
+    // of the parameters added after it.
     bool predatesVoicings (const juce::ValueTree& tree);
 
     // Sets the value a state holds for a parameter, adding the parameter when it is missing.

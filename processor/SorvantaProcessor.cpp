@@ -60,8 +60,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvantaProcessor::createPar
                                                        unitRange, defaultSpeedValue(), speedAttributes));
     layout.add (std::make_unique<AudioParameterBool> (ParameterID { ParamID::sync, parameterVersionHint }, "SYNC", false));
     layout.add (std::make_unique<AudioParameterBool> (ParameterID { ParamID::vintage, parameterVersionHint }, "VINTAGE", false));
-    // Added after the first release: appended, so hosts keep every earlier parameter's index.
-    layout.add (std::make_unique<AudioParameterFloat> (ParameterID { ParamID::mix, mixVersionHint }, "MIX", unitRange,
+    // Added after the first release (see parametersAddedAfterFirstRelease).
+    layout.add (std::make_unique<AudioParameterFloat> (ParameterID { ParamID::mix, versionHintFor (ParamID::mix) }, "MIX", unitRange,
                                                        1.0f, mixAttributes));
     return layout;
 }

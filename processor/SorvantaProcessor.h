@@ -118,8 +118,11 @@ private:
     std::vector<float> selectedValues; // normalised, in the parameters' order
     bool selectedEdited = false;       // restored as edited from a preset whose values we lack
 
-    // Lets tests look at the driver's private state.
+    // Lets tests and the docs tool look at the driver's private state.
     friend struct DriverProbe;
+    // Lets the tests reach the driver itself: defined only in the tests
+    // (tests/support/DriverTestAccess.h).
+    friend struct ProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvantaProcessor)
 };

@@ -73,10 +73,10 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         scrubNonFinite (channels[c], n);
 
     const float modelValue = HeldParameterValues::read (*raw.model, held.model);
-    const int m = (int) std::clamp (modelValue, 0.0f, 3.0f);
+    const int model = (int) std::clamp (modelValue, 0.0f, (float) (numModels - 1));
     const bool vintage = HeldParameterValues::read (*raw.vintage, held.vintage) > 0.5f;
     const float onTarget = (! bypassActive && HeldParameterValues::read (*raw.on, held.on) > 0.5f) ? 1.0f : 0.0f;
-    const int w = engineVoiceFor (m, voiceChoice());
+    const int engineVoice = engineVoiceFor (model, voiceChoice());
 
     speedSmoothed.setTargetValue (HeldParameterValues::read (*raw.speed, held.speed));
     depthSmoothed.setTargetValue (HeldParameterValues::read (*raw.depth, held.depth));
@@ -102,14 +102,14 @@ void ChorusDriver::processSubBlock (float* const* channels, int numChannels, int
         if (activeModel < 0)
         {
             flushFeed();
-            setUpEngine (m, w, vintage);
+            setUpEngine (model, engineVoice, vintage);
         }
 
         // Settled on the requested model: nothing to switch, hold or fade.
-        const bool settled = m == activeModel && w == activeVoice && vintage == engine.vintage && switchHold == 0
+        const bool settled = model == activeModel && engineVoice == activeVoice && vintage == engine.vintage && switchHold == 0
                              && switchFade >= 1.0f;
         if (! settled)
-            updateSwitching (m, w, vintage);
+            updateSwitching (model, engineVoice, vintage);
 
         if (settled && onLevel == onTarget && ! speedSmoothed.isSmoothing() && ! depthSmoothed.isSmoothing()
             && ! mixSmoothed.isSmoothing() && lfoOffsetA == 0.0 && lfoOffsetB == 0.0)
@@ -179,7 +179,7 @@ void ChorusDriver::setUpEngine (int model, int voice, bool vintage) noexcept
 {
     engine.vintage = vintage;
     engine.model = model;
-    engine.voice = std::clamp (voice, 0, voiceCountForModel[model] - 1);
+    engine.voice = std::clamp (voice, 0, engineVoiceCount[(size_t) model] - 1);
     activeModel = model;
     activeVoice = voice;
     switchFade = 1.0f;
@@ -212,7 +212,7 @@ void ChorusDriver::updateSwitching (int model, int voice, bool vintage) noexcept
     {
         engine.vintage = vintage;
         engine.model = model;
-        engine.voice = std::clamp (voice, 0, voiceCountForModel[model] - 1);
+        engine.voice = std::clamp (voice, 0, engineVoiceCount[(size_t) model] - 1);
         engine.reset();
     }
     switchHold = (int) (sampleRate * 0.04);
@@ -265,7 +265,7 @@ void ChorusDriver::prepare (double newSampleRate, int maxBlock)
 
 int ChorusDriver::voiceChoice() const noexcept
 {
-    return raw.voice != nullptr ? (int) std::clamp (HeldParameterValues::read (*raw.voice, held.voice), 0.0f, 3.0f) : 0;
+    return raw.voice != nullptr ? (int) std::clamp (HeldParameterValues::read (*raw.voice, held.voice), 0.0f, (float) (numVoiceChoices - 1)) : 0;
 }
 
 float ChorusDriver::mixValue() const noexcept

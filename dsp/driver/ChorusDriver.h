@@ -75,9 +75,8 @@ private:
 class ChorusDriver
 {
 public:
-    // Output gain per model (applied times 0.75) and how many voices each model has.
+    // Output gain per model (applied times 0.75).
     static constexpr float modelOutputGain[numModels] = {1.1481537f, 1.1220185f, 1.1481537f, 1.0f};
-    static constexpr int voiceCountForModel[numModels] = {3, 1, 1, 4};
 
     // Must be bound before prepare(); the pointers must outlive the driver.
     void bindParameters(const DriverParameters& parameters) noexcept { raw = parameters; }
@@ -107,9 +106,6 @@ public:
     std::atomic<bool> meteringEnabled{false};
 
     const DriverWorkBuffer& getWorkBuffer() const noexcept { return workBuffer; }
-
-    // Runs the engine one processSample call at a time, as a reference for its block path.
-    void setEngineSampleBySample(bool on) noexcept { engineSampleBySample = on; }
 
 private:
     void processSubBlock(float* const* channels, int numChannels, int n, int subBlockStart,
@@ -164,10 +160,14 @@ private:
     // rendered yet.
     EngineFeed feed;
 
+    // Runs the engine one processSample call at a time, as a reference for its block path (set
+    // only by the tests).
     bool engineSampleBySample = false;
 
-    // Lets tests look at the driver's private state.
+    // Reads the driver's private state (tests, the docs tool).
     friend struct DriverStateProbe;
+    // Changes it: defined only in the tests (tests/support/DriverTestAccess.h).
+    friend struct DriverTestAccess;
 };
 
 } // namespace sorvanta

@@ -6,9 +6,10 @@ namespace sorvanta
 {
 // Read access to the driver's private state for tests and the docs tool, which look at what it
 // plays; needs no framework. Not for a running plug-in: nothing here is safe across threads.
+// (What the tests change inside a driver is in tests/support/DriverTestAccess.h.)
 struct DriverStateProbe
 {
-    explicit DriverStateProbe (ChorusDriver& d) : driver (d) {}
+    explicit DriverStateProbe (const ChorusDriver& d) : driver (d) {}
 
     int activeModel() const { return driver.activeModel; }
     int activeVoice() const { return driver.activeVoice; }
@@ -19,13 +20,8 @@ struct DriverStateProbe
     double lfoOffsetA() const { return driver.lfoOffsetA; }
     bool syncLocked() const { return driver.syncLocked; }
     const ChorusEngine& engine() const { return driver.engine; }
-    ChorusEngine& engineForFaults() { return driver.engine; }
-    // The engine's sample-by-sample path instead of its block path, to compare the two.
-    void setEngineSampleBySample (bool on) { driver.setEngineSampleBySample (on); }
-    // Puts the LFO at a phase, as a host position or a long run of samples could leave it.
-    void setLfoPhase (double phase) { driver.lfoPhase = phase; }
 
-    ChorusDriver& driver;
+    const ChorusDriver& driver;
 };
 
 } // namespace sorvanta

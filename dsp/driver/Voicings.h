@@ -16,6 +16,10 @@ namespace sorvanta
 {
 inline constexpr int numVoiceChoices = 4;
 
+// How many voices the engine and the delay laws know per model (the engine's voice index runs
+// from 0 to one less).
+inline constexpr std::array<int, numModels> engineVoiceCount { 3, 1, 1, 4 };
+
 struct ModelVoicings
 {
     int count = 1;                                 // distinct voicings the model has
@@ -34,6 +38,16 @@ inline constexpr std::array<ModelVoicings, numModels> voicingsForModel {{
     // widest sweep (5.1 to 9.8 ms).
     { 4, { 3, 2, 0, 1 } },
 }};
+
+constexpr bool everyVoicingIsAnEngineVoice() noexcept
+{
+    for (int model = 0; model < numModels; ++model)
+        for (int voice : voicingsForModel[(size_t) model].engineVoice)
+            if (voice < 0 || voice >= engineVoiceCount[(size_t) model])
+                return false;
+    return true;
+}
+static_assert (everyVoicingIsAnEngineVoice(), "a voicing names a voice its model does not have");
 
 inline int voicingCount (int model) noexcept
 {

@@ -4,7 +4,7 @@
 // poisoned engine, in host blocks of awkward sizes. They must give the very fingerprints the
 // plug-in gives, with every compiler and runtime this library is built with.
 
-#include "dsp/driver/DriverStateProbe.h"
+#include "support/DriverTestAccess.h"
 #include "support/GoldenSessions.h"
 #include "support/OutputFingerprint.h"
 #include "driver/DriverHarness.h"
@@ -28,10 +28,10 @@ namespace
         DriverControls controls;
         ChorusDriver driver;
         driver.bindParameters (controls.pointers());
-        DriverStateProbe probe (driver);
-        probe.setEngineSampleBySample (engineSampleBySample);
+        DriverTestAccess access (driver);
+        access.setEngineSampleBySample (engineSampleBySample);
         ScriptedTransport head;
-        head.state = { 100.0, 0.0, false };
+        head.state = { goldenSessionTempo, 0.0, false };
 
         controls.model = (float) c.model;
         controls.vintage = 0.0f;
@@ -39,7 +39,7 @@ namespace
         controls.speed = 0.6f;
         driver.prepare (c.rate, 512);
 
-        const int length = (int) (1.1 * c.rate);
+        const int length = (int) (goldenSessionSeconds * c.rate);
         auto audio = makeStereoSines (length, c.rate, 0, 0.4f);
         TestRandom random (7);
         for (int i = 0; i < length; ++i)
@@ -51,38 +51,36 @@ namespace
             audio.left[(size_t) i] *= 6.0f; // into the saturation
         audio.right[(size_t) (0.33 * c.rate)] = std::numeric_limits<float>::quiet_NaN();
 
-        auto at = [&] (double seconds) { return (int) (seconds * c.rate); };
-        const int other = (c.model + 1) % 4;
         bool bypassed = false;
         for (int start = 0; start < length; start += c.hostBlock)
         {
             const int n = std::min (c.hostBlock, length - start);
-            const int end = start + n;
-            auto crosses = [&] (double seconds) { return start <= at (seconds) && at (seconds) < end; };
-
-            if (crosses (0.10)) controls.model = (float) other;
-            if (crosses (0.105)) controls.model = (float) c.model; // back during the fade
-            if (crosses (0.15)) controls.model = (float) other;
-            if (crosses (0.17)) controls.model = 3.0f; // during the hold
-            if (crosses (0.25)) controls.model = 0.0f; // voice change only on some models
-            if (crosses (0.26)) controls.model = (float) c.model;
-            if (crosses (0.28)) controls.vintage = 1.0f;
-            if (crosses (0.35)) bypassed = true;
-            if (crosses (0.40)) bypassed = false;
-            if (crosses (0.45)) controls.on = 0.0f;
-            if (crosses (0.47)) controls.on = 1.0f;
-            if (crosses (0.50)) controls.depth = 0.1f;
-            if (crosses (0.52)) controls.speed = 0.95f;
-            if (crosses (0.55)) { controls.sync = 1.0f; head.state.playing = true; }
-            if (crosses (0.75)) head.state.ppqPosition = *head.state.ppqPosition + 3.3; // transport jump
-            if (crosses (0.85))
-                for (auto& channel : probe.engineForFaults().channels)
-                    std::fill (channel.delayLine.begin(), channel.delayLine.end(), std::numeric_limits<float>::quiet_NaN());
-            if (crosses (0.95)) controls.sync = 0.0f;
+            playSessionEvents (c, start, n, [&] (const SessionEvent& event)
+            {
+                const auto value = (float) event.value;
+                switch (event.step)
+                {
+                    case SessionStep::model: controls.model = value; break;
+                    case SessionStep::otherModel: controls.model = (float) otherModelOf (c); break;
+                    case SessionStep::ownModel: controls.model = (float) c.model; break;
+                    case SessionStep::vintage: controls.vintage = value; break;
+                    case SessionStep::bypass: bypassed = event.value > 0.5; break;
+                    case SessionStep::on: controls.on = value; break;
+                    case SessionStep::depth: controls.depth = value; break;
+                    case SessionStep::speed: controls.speed = value; break;
+                    case SessionStep::syncAndPlay: controls.sync = 1.0f; head.state.playing = true; break;
+                    case SessionStep::transportJump: head.state.ppqPosition = *head.state.ppqPosition + event.value; break;
+                    case SessionStep::poisonEngine:
+                        for (auto& channel : access.engine().channels)
+                            std::fill (channel.delayLine.begin(), channel.delayLine.end(), std::numeric_limits<float>::quiet_NaN());
+                        break;
+                    case SessionStep::sync: controls.sync = value; break;
+                }
+            });
 
             processHostBlock (driver, audio, start, n, bypassed, &head);
             if (head.state.playing)
-                head.state.ppqPosition = *head.state.ppqPosition + n / c.rate * 100.0 / 60.0;
+                head.state.ppqPosition = *head.state.ppqPosition + n / c.rate * goldenSessionTempo / 60.0;
         }
 
         OutputFingerprint print;

@@ -8,12 +8,14 @@
 #include "dsp/engine/ChorusEngine.h"
 #include "dsp/driver/Modulation.h"
 #include "dsp/driver/SyncDivisions.h"
-#include "dsp/driver/Voicings.h"
+#include "dsp/driver/Voicings.h" // numVoiceChoices
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace sorvanta
 {
@@ -78,12 +80,79 @@ namespace
         return largest;
     }
 
-    // Every model and every choice: the driver plays the engine voice the table names, the
-    // model's voicings all differ from one another, and a choice past the last voicing plays
-    // the last one exactly.
+    // The delay an engine voice sweeps at half depth, in milliseconds, as the driver limits it.
+    std::pair<double, double> sweepAtHalfDepth (int model, int engineVoice)
+    {
+        double shortest = maxDelayMs, longest = minDelayMs;
+        for (int i = 0; i <= 2000; ++i)
+        {
+            const double ms = std::clamp (delayForModel (model, engineVoice, 0.5, i / 1000.0 - 1.0), minDelayMs, maxDelayMs);
+            shortest = std::min (shortest, ms);
+            longest = std::max (longest, ms);
+        }
+        return { shortest, longest };
+    }
+
+    // What each VOICE choice sounds like: the delay it sweeps at half depth, and for DIMD which
+    // of its two stereo matrices mixes the channels. Choice 1 of every model is the classic
+    // sound, what every project saved before VOICE reached the sound plays.
+    struct HeardVoicing
+    {
+        int model, choice;
+        double shortestMs, longestMs;
+        bool secondMatrix;
+    };
+    constexpr HeardVoicing heardVoicings[] = {
+        { 0, 0, 1.66, 5.35, false }, // J60: the deep sweep
+        { 0, 1, 3.31, 3.71, false }, // the shallow one
+        { 0, 2, 3.31, 3.71, false }, // past the last voicing: the last one
+        { 0, 3, 3.31, 3.71, false },
+        { 1, 0, 1.28, 4.09, false }, // CEX: one voicing
+        { 1, 1, 1.28, 4.09, false },
+        { 1, 2, 1.28, 4.09, false },
+        { 1, 3, 1.28, 4.09, false },
+        { 2, 0, 5.70, 9.60, false }, // CLONE: one voicing
+        { 2, 1, 5.70, 9.60, false },
+        { 2, 2, 5.70, 9.60, false },
+        { 2, 3, 5.70, 9.60, false },
+        { 3, 0, 6.00, 9.03, true },  // DIMD: the classic sweep and matrix
+        { 3, 1, 6.00, 9.03, false }, // the same sweep through the other matrix
+        { 3, 2, 8.53, 11.74, false }, // a wider sweep around a longer centre delay
+        { 3, 3, 5.14, 9.83, false },  // the widest sweep
+    };
+
+    // Every model and every choice plays the voicing of the table above: the driver's output is
+    // the chorus of an engine voice whose delay law sweeps the table's delays (and, on DIMD,
+    // that mixes through the table's matrix: the engine's voice 3 takes the second one).
     TEST (DriverVoicings, EachChoicePlaysTheVoicingItNames)
     {
         constexpr int samples = 9600;
+        for (const auto& heard : heardVoicings)
+        {
+            SCOPED_TRACE ("model " + std::to_string (heard.model) + ", voice choice " + std::to_string (heard.choice + 1));
+            const auto played = renderDriver (heard.model, heard.choice, 1.0f, samples);
+            int matching = 0;
+            for (int engineVoice = 0; engineVoice < 4; ++engineVoice)
+            {
+                if (largestDifference (played, renderReference (heard.model, engineVoice, samples)) >= 1.0e-6f)
+                    continue;
+                ++matching;
+                const auto [shortest, longest] = sweepAtHalfDepth (heard.model, engineVoice);
+                EXPECT_NEAR (shortest, heard.shortestMs, 0.006) << "engine voice " << engineVoice;
+                EXPECT_NEAR (longest, heard.longestMs, 0.006) << "engine voice " << engineVoice;
+                if (heard.model == 3)
+                    EXPECT_EQ (engineVoice == 3, heard.secondMatrix) << "engine voice " << engineVoice;
+            }
+            EXPECT_GT (matching, 0) << "plays no engine voice";
+        }
+    }
+
+    // A model's voicings all differ from one another, and a choice past the last voicing plays
+    // the last one exactly.
+    TEST (DriverVoicings, DistinctVoicingsSoundDistinct)
+    {
+        constexpr int samples = 9600;
+        const int distinct[numModels] = { 2, 1, 1, 4 };
         for (int model = 0; model < numModels; ++model)
         {
             std::vector<StereoAudio> played;
@@ -91,10 +160,7 @@ namespace
             {
                 SCOPED_TRACE ("model " + std::to_string (model) + ", voice choice " + std::to_string (choice + 1));
                 played.push_back (renderDriver (model, choice, 1.0f, samples));
-                const auto reference = renderReference (model, engineVoiceFor (model, choice), samples);
-                EXPECT_LT (largestDifference (played.back(), reference), 1.0e-6f);
-
-                const int count = voicingCount (model);
+                const int count = distinct[model];
                 if (choice >= count)
                     EXPECT_EQ (largestDifference (played.back(), played[(size_t) count - 1]), 0.0f);
                 for (int other = 0; other < std::min (choice, count); ++other)
@@ -105,17 +171,24 @@ namespace
         }
     }
 
-    // The first choice is what every model played before VOICE reached the sound.
-    TEST (DriverVoicings, FirstChoiceKeepsEachModelsClassicVoice)
+    // The engine voice a driver settles on for a model and a choice.
+    int settledEngineVoice (int model, int choice)
     {
-        const int classic[numModels] = { 1, 0, 0, 3 };
-        for (int model = 0; model < numModels; ++model)
-            EXPECT_EQ (engineVoiceFor (model, 0), classic[model]) << "model " << model;
+        DriverControls controls;
+        controls.model = (float) model;
+        controls.voice = (float) choice;
+        ChorusDriver driver;
+        driver.bindParameters (controls.pointers());
+        driver.prepare (rate, blockSize);
+        auto audio = makeStereoSines (4 * blockSize, rate);
+        processInHostBlocks (driver, audio, blockSize);
+        return DriverStateProbe (driver).engine().voice;
     }
 
     struct VoiceChange
     {
-        int model, fromChoice, toChoice, engineVoiceAfter;
+        int model, fromChoice, toChoice;
+        bool switches; // the two choices play different voicings
     };
 
     // A voice change on a model with voicings fades to dry, switches the engine's voice (and
@@ -123,11 +196,17 @@ namespace
     // fades back in. A change between choices that play the same voicing changes nothing.
     TEST (DriverVoicings, VoiceChangeSwitchesWithoutReset)
     {
-        const VoiceChange changes[] = { { 3, 0, 1, 2 }, { 3, 1, 3, 1 }, { 0, 0, 1, 2 }, { 0, 1, 3, 2 }, { 1, 0, 2, 0 } };
+        const VoiceChange changes[] = {
+            { 3, 0, 1, true }, { 3, 1, 3, true }, { 0, 0, 1, true }, { 0, 1, 3, false }, { 1, 0, 2, false },
+        };
         for (const auto& change : changes)
         {
             SCOPED_TRACE ("model " + std::to_string (change.model) + ": choice " + std::to_string (change.fromChoice + 1)
                           + " to " + std::to_string (change.toChoice + 1));
+            const int engineVoiceBefore = settledEngineVoice (change.model, change.fromChoice);
+            const int engineVoiceAfter = settledEngineVoice (change.model, change.toChoice);
+            EXPECT_EQ (engineVoiceAfter != engineVoiceBefore, change.switches);
+
             DriverControls controls;
             controls.model = (float) change.model;
             controls.voice = (float) change.fromChoice;
@@ -137,11 +216,9 @@ namespace
             DriverStateProbe probe (driver);
             auto audio = makeStereoSines (48000, rate);
             processInHostBlocks (driver, audio, blockSize);
-            const int engineVoiceBefore = engineVoiceFor (change.model, change.fromChoice);
             ASSERT_EQ (probe.engine().voice, engineVoiceBefore);
 
             controls.voice = (float) change.toChoice;
-            const bool switches = change.engineVoiceAfter != engineVoiceBefore;
             // Through the 12 ms fade-out, one block at a time, until the engine takes the new voice.
             bool sawSwitch = false;
             for (int block = 0; block < 8 && ! sawSwitch; ++block)
@@ -157,10 +234,10 @@ namespace
                     EXPECT_GT (probe.switchHold(), 0);
                 }
             }
-            EXPECT_EQ (sawSwitch, switches);
-            EXPECT_EQ (probe.engine().voice, change.engineVoiceAfter);
-            EXPECT_EQ (probe.activeVoice(), change.engineVoiceAfter);
-            if (! switches)
+            EXPECT_EQ (sawSwitch, change.switches);
+            EXPECT_EQ (probe.engine().voice, engineVoiceAfter);
+            EXPECT_EQ (probe.activeVoice(), engineVoiceAfter);
+            if (! change.switches)
                 EXPECT_EQ (probe.switchFade(), 1.0f);
         }
     }

@@ -91,6 +91,8 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
     const Case cases[] = {
         { probe.powerButton(), "Power", Role::toggleButton, hostText (ParamID::on), true },
         { probe.presetMenu(), "Preset", Role::comboBox, "Glass Shimmer *", false }, // the model moved
+        { probe.previousPresetButton(), "Previous preset", Role::button, "<none>", false },
+        { probe.nextPresetButton(), "Next preset", Role::button, "<none>", false },
         { probe.modelButton (0), "Model J60", Role::radioButton, "<none>", false },
         { probe.modelButton (1), "Model CEX", Role::radioButton, "<none>", false },
         { probe.modelButton (2), "Model CLONE", Role::radioButton, "<none>", true },
@@ -104,8 +106,8 @@ TEST (Accessibility, EveryControlHasTitleRoleAndTheHostsValueText)
         { probe.voiceButton (3), "Voice 4", Role::radioButton, "<none>", false },
     };
     EXPECT_EQ (cases[0].value, "On");
-    EXPECT_EQ (cases[6].value, "50 %");
-    EXPECT_EQ (cases[7].value, "0.70 Hz");
+    EXPECT_EQ (cases[8].value, "50 %");
+    EXPECT_EQ (cases[9].value, "0.70 Hz");
 
     for (const auto& c : cases)
     {
@@ -163,11 +165,10 @@ TEST (KeyboardFocus, TabWalksTheControlsAndTheirValueBoxesAndStaysInTheWindow)
     auto* speedBox = valueBoxOf (probe.speedSlider());
     auto* mixBox = valueBoxOf (probe.mixSlider());
     // CEX, the default model, has one voicing: no voice buttons.
-    const std::vector<juce::Component*> expected { &probe.powerButton(),  &probe.presetMenu(),    &probe.modelButton (0),
-                                                   &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
-                                                   &probe.depthSlider(),  depthBox,              &probe.speedSlider(),
-                                                   speedBox,              &probe.vintageButton(), &probe.mixSlider(),
-                                                   mixBox };
+    const std::vector<juce::Component*> expected { &probe.powerButton(), &probe.presetMenu(), &probe.previousPresetButton(), &probe.nextPresetButton(),
+                                                   &probe.modelButton (0), &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
+                                                   &probe.depthSlider(), depthBox, &probe.speedSlider(), speedBox,
+                                                   &probe.vintageButton(), &probe.mixSlider(), mixBox };
     const std::vector<juce::Component*> boxes { depthBox, speedBox, mixBox };
     const auto isBox = [&] (juce::Component* c) { return std::find (boxes.begin(), boxes.end(), c) != boxes.end(); };
 
@@ -186,7 +187,7 @@ TEST (KeyboardFocus, TabWalksTheControlsAndTheirValueBoxesAndStaysInTheWindow)
     open.hostSets (ParamID::model, 3.0f);
     probe.poll();
     auto withVoices = expected;
-    withVoices.insert (withVoices.begin() + 10, { &probe.voiceButton (0), &probe.voiceButton (1), &probe.voiceButton (2),
+    withVoices.insert (withVoices.begin() + 12, { &probe.voiceButton (0), &probe.voiceButton (1), &probe.voiceButton (2),
                                                  &probe.voiceButton (3) });
     EXPECT_EQ (traverser->getAllComponents (&editor), withVoices);
 

@@ -20,16 +20,19 @@ struct LayoutCase
     int valueBoxW, valueBoxH;
     float fontSize;
     Rect presetMenu;
+    Rect previousPreset, nextPreset; // square, beside the menu
 };
 
 const LayoutCase layoutCases[] = {
     { 900, 350, { 828, 6, 33, 33 }, { 52, 62, 794, 237 }, { 360, 100, 179, 179 }, { 100, 115, 179, 179 },
       { 621, 115, 179, 179 }, { 407, 314, 86, 33 }, { 254, 356, 458, 561 }, 53, 86, 33, 76, 35, 11.7f,
-      { 267, 6, 180, 33 } },
+      { 267, 6, 180, 33 }, { 451, 6, 33, 33 }, { 488, 6, 33, 33 } },
     { 450, 175, {}, { 26, 30, 396, 118 }, { 180, 49, 89, 89 }, { 51, 56, 89, 89 }, { 310, 56, 89, 89 },
-      { 204, 156, 42, 16 }, { -1, -1, -1, -1 }, 25, 42, 16, -1, -1, 5.85f, { 133, 3, 90, 16 } },
+      { 204, 156, 42, 16 }, { -1, -1, -1, -1 }, 25, 42, 16, -1, -1, 5.85f, { 133, 3, 90, 16 },
+      { 225, 3, 16, 16 }, { 243, 3, 16, 16 } },
     { 1800, 700, {}, { 104, 126, 1592, 477 }, { 720, 203, 360, 360 }, { 198, 234, 360, 360 }, { 1242, 234, 360, 360 },
-      {}, { -1, -1, -1, -1 }, -1, -1, -1, -1, -1, 23.4f, { 533, 13, 360, 66 } },
+      {}, { -1, -1, -1, -1 }, -1, -1, -1, -1, -1, 23.4f, { 533, 13, 360, 66 },
+      { 900, 13, 66, 66 }, { 973, 13, 66, 66 } },
 };
 
 void expectBounds (const char* what, Rect expected, Rect actual)
@@ -67,6 +70,8 @@ TEST (EditorLayout, MatchesTheWorkedSizes)
         expectBounds ("speed knob", c.speedKnob, probe.speedSlider().getBounds());
         expectBounds ("vintage", c.vintage, probe.vintageButton().getBounds());
         expectBounds ("preset menu", c.presetMenu, probe.presetMenu().getBounds());
+        expectBounds ("previous preset", c.previousPreset, probe.previousPresetButton().getBounds());
+        expectBounds ("next preset", c.nextPreset, probe.nextPresetButton().getBounds());
 
         for (int i = 0; i < 4; ++i)
         {

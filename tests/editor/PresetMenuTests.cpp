@@ -155,16 +155,16 @@ TEST (PresetMenu, ListsFactoryPresetsByModelThenUserPresetsThenSaveAndLoad)
     // The factory presets in program order under their model's name, one of them ticked.
     const auto factory = [] (int ticked)
     {
-        std::vector<Item> items;
-        int model = -1;
-        for (int i = 0; i < numFactoryPresets; ++i)
-        {
-            const auto& preset = factoryPresets()[(size_t) i];
-            if (preset.model != model)
-                items.push_back ({ 0, modelLabels[model = preset.model], true, false, true });
-            items.push_back ({ PresetMenu::firstFactoryItem + i, presetName (preset), true, i == ticked, false });
-        }
-        return items;
+        const auto header = [] (const char* model) { return Item { 0, model, true, false, true }; };
+        const auto preset = [ticked] (int program, const char* name)
+        { return Item { PresetMenu::firstFactoryItem + program, name, true, program == ticked, false }; };
+        return std::vector<Item> {
+            header ("CEX"),     preset (0, "Glass Shimmer"), preset (1, "Tight Bass"),
+            header ("J60"),     preset (2, "Lush Wide"),     preset (3, "Light Ripple"), preset (4, "Tempo Sway"),
+            header ("CLONE"),   preset (5, "Deep Warble"),   preset (6, "Old Amber"),    preset (7, "Gentle Double"),
+            header ("DIMD"),    preset (8, "Soft Space"),    preset (9, "Mirror Room"),  preset (10, "Wide Air"),
+            preset (11, "Far Hall"),
+        };
     };
     const std::vector<Item> tail { { 0, "", true, false, false },
                                    { PresetMenu::saveItem, "Save preset...", true, false, false },
@@ -205,7 +205,7 @@ TEST (PresetMenu, ChoosingAFactoryPresetIsOneChangeAndKeepsTheWindowSize)
     EXPECT_EQ (host.events, host.oneChangeSet());
     EXPECT_EQ (window.open.processor.getCurrentProgram(), 10);
     EXPECT_EQ (menu.getButtonText(), presetName (factoryPresets()[10])) << "shown at once";
-    EXPECT_EQ ((int) window.open.raw (ParamID::model), factoryPresets()[10].model);
+    EXPECT_EQ ((int) window.open.raw (ParamID::model), modelIndex (factoryPresets()[10].model));
     EXPECT_EQ ((int) window.open.raw (ParamID::voice), factoryPresets()[10].voice);
     EXPECT_EQ (window.open.editor->getWidth(), 1260);
     EXPECT_EQ (window.open.processor.getEditorWidth(), 1260);
@@ -331,4 +331,31 @@ TEST (PresetMenu, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothing)
     ASSERT_NE (window.prompt(), nullptr);
     window.prompt()->press (0);
     EXPECT_EQ (window.values(), before);
+}
+
+// The buttons beside the menu step through the presets in the menu's order, from the keyboard
+// as from a click, and show a preset that cannot be loaded as a notice.
+TEST (PresetMenu, StepButtonsGoThroughTheMenusPresetsInOrder)
+{
+    PresetWindow window;
+    auto probe = window.open.probe();
+    ASSERT_TRUE (PresetFile::write (window.presetFile ("Mine"), window.open.processor.parameters));
+    window.open.processor.setCurrentProgram (11);
+
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey), space (juce::KeyPress::spaceKey);
+    EXPECT_TRUE (probe.nextPresetButton().keyPressed (returnKey));
+    EXPECT_EQ (window.menu().getButtonText(), "Mine");
+    EXPECT_TRUE (probe.nextPresetButton().keyPressed (space));
+    EXPECT_EQ (window.menu().getButtonText(), "Glass Shimmer") << "round the end";
+    EXPECT_TRUE (probe.previousPresetButton().keyPressed (returnKey));
+    EXPECT_EQ (window.menu().getButtonText(), "Mine");
+    EXPECT_TRUE (probe.previousPresetButton().keyPressed (returnKey));
+    EXPECT_EQ (window.menu().getButtonText(), "Far Hall");
+    EXPECT_EQ (window.open.processor.getCurrentProgram(), 11);
+
+    window.presetFile ("Mine").replaceWithText ("not a preset");
+    EXPECT_TRUE (probe.nextPresetButton().keyPressed (returnKey));
+    ASSERT_NE (window.prompt(), nullptr);
+    EXPECT_TRUE (window.prompt()->getMessage().startsWith ("\"Mine" + juce::String (PresetFile::extension) + "\" was not loaded."));
+    EXPECT_EQ (window.menu().getButtonText(), "Far Hall") << "nothing changed";
 }

@@ -57,7 +57,8 @@ TEST (TypedValues, AcceptedLimitedAndRefused)
             EXPECT_FLOAT_EQ (*value, *c.percent) << '"' << c.text << '"';
     }
 
-    const auto speedFor = [] (double hz) { return (float) (std::log (hz * 4.0) / std::log (8.0)); };
+    // Speed's values as hosts store them: 0.25 Hz * 8^value free-running (0.9 Hz is 0.61600,
+    // 1 Hz two thirds), row / 16 of the division list synchronised.
     struct SpeedCase
     {
         const char* text;
@@ -65,8 +66,8 @@ TEST (TypedValues, AcceptedLimitedAndRefused)
         std::optional<float> value;
     };
     const SpeedCase speeds[] = {
-        { "0.9", false, speedFor (0.9) },  { "0.9 Hz", false, speedFor (0.9) }, { "0,9hz", false, speedFor (0.9) },
-        { "1 HZ", false, speedFor (1.0) }, { "0.1", false, 0.0f },              { "9", false, 1.0f },
+        { "0.9", false, 0.61600f },        { "0.9 Hz", false, 0.61600f },       { "0,9hz", false, 0.61600f },
+        { "1 HZ", false, 0.66667f },       { "0.1", false, 0.0f },              { "9", false, 1.0f },
         { "fast", false, std::nullopt },   { "1/4", false, std::nullopt },      { "", false, std::nullopt },
         { "1/8D", true, 0.5625f },         { " 1/8d ", true, 0.5625f },         { "1 / 4", true, 0.5f },
         { "1/32", true, 1.0f },            { "1/3", true, std::nullopt },       { "0.9 Hz", true, std::nullopt },
@@ -76,7 +77,7 @@ TEST (TypedValues, AcceptedLimitedAndRefused)
         const auto value = typedSpeed (c.text, c.synced);
         EXPECT_EQ (value.has_value(), c.value.has_value()) << '"' << c.text << "\" synced " << c.synced;
         if (value && c.value)
-            EXPECT_NEAR (*value, *c.value, 1.0e-6f) << '"' << c.text << '"';
+            EXPECT_NEAR (*value, *c.value, 1.0e-5f) << '"' << c.text << '"';
     }
 }
 
@@ -94,7 +95,7 @@ TEST (ValueBoxes, TypingSetsTheValueInOneGestureOrIsRefused)
     typeInto (probe.mixSlider(), "40");
     EXPECT_FLOAT_EQ (open.raw (ParamID::mix), 0.4f);
     typeInto (probe.speedSlider(), "0.9 Hz");
-    EXPECT_NEAR (open.raw (ParamID::speed), std::log (3.6) / std::log (8.0), 1.0e-6);
+    EXPECT_NEAR (open.raw (ParamID::speed), 0.61600f, 1.0e-5);
     EXPECT_EQ (host.begun, 3);
     EXPECT_EQ (host.ended, 3);
     EXPECT_EQ (sorvanta::valueBoxOf (probe.speedSlider())->getText(), "0.90 Hz");

@@ -129,11 +129,10 @@ TEST (WindowFocus, ActivationFocusesTheWindowAndTabShowsOneRingAtATime)
     auto* depthBox = valueBoxOf (probe.depthSlider());
     auto* speedBox = valueBoxOf (probe.speedSlider());
     auto* mixBox = valueBoxOf (probe.mixSlider());
-    const std::vector<juce::Component*> order { &probe.powerButton(),  &probe.presetMenu(),    &probe.modelButton (0),
-                                                &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
-                                                &probe.depthSlider(),  depthBox,              &probe.speedSlider(),
-                                                speedBox,              &probe.vintageButton(), &probe.mixSlider(),
-                                                mixBox };
+    const std::vector<juce::Component*> order { &probe.powerButton(), &probe.presetMenu(), &probe.previousPresetButton(), &probe.nextPresetButton(),
+                                                &probe.modelButton (0), &probe.modelButton (1), &probe.modelButton (2), &probe.modelButton (3),
+                                                &probe.depthSlider(), depthBox, &probe.speedSlider(), speedBox,
+                                                &probe.vintageButton(), &probe.mixSlider(), mixBox };
     for (auto* control : order)
     {
         SCOPED_TRACE (control->getTitle().toStdString());
@@ -177,7 +176,7 @@ TEST (WindowFocus, KeysReachTheFocusedControlOnly)
     EXPECT_FALSE (window.key (right));
     EXPECT_FLOAT_EQ (open.raw (ParamID::on), 1.0f);
 
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 9; ++i) // power, preset menu and its two step buttons, four models, depth
         window.key (tab);
     ASSERT_EQ (window.focused(), &window.probe().depthSlider());
     EXPECT_TRUE (window.key (right));
@@ -206,7 +205,7 @@ TEST (WindowFocus, EscapeOrAClickHidesTheRingAndTheKeysGoBackToTheHost)
     EXPECT_TRUE (differences (plain, window.picture()).isEmpty());
     EXPECT_FALSE (window.key (escape)) << "with nothing focused Escape is the host's";
 
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 9; ++i) // power, preset menu and its two step buttons, four models, depth
         window.key (tab);
     ASSERT_EQ (window.focused(), &probe.depthSlider());
 

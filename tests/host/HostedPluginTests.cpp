@@ -138,7 +138,7 @@ TEST_P (HostedBundle, ProgramsAreTheFactoryPresets)
     const auto& chosen = sorvanta::factoryPresets()[6];
     plugin->setCurrentProgram (listed.indexOf (juce::String::fromUTF8 (chosen.name)));
     render (*plugin, buffer);
-    EXPECT_NEAR (byName (*plugin, "MODEL")->getValue(), (float) chosen.model / 3.0f, 1e-6f);
+    EXPECT_NEAR (byName (*plugin, "MODEL")->getValue(), (float) modelIndex (chosen.model) / 3.0f, 1e-6f);
     EXPECT_NEAR (byName (*plugin, "DEPTH")->getValue(), chosen.depth, 1e-6f);
     EXPECT_NEAR (byName (*plugin, "SPEED")->getValue(), chosen.speed, 1e-6f);
     EXPECT_NEAR (byName (*plugin, "VINTAGE")->getValue(), chosen.vintage ? 1.0f : 0.0f, 1e-6f);

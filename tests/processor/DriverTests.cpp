@@ -1,10 +1,14 @@
 #include "processor/DriverProbe.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorHarness.h"
 #include "dsp/driver/Modulation.h"
+#include "dsp/driver/Voicings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -168,27 +172,35 @@ TEST_F (Driver, VintageChangeSwitchesTheCircuitSet)
     EXPECT_EQ (probe.switchFade(), 1.0f);
 }
 
-// VOICE "1" plays each model's classic voice, as before VOICE reached the sound; "4" the
-// model's last voicing (J60's shallow one, DIMD's widest sweep).
-TEST_F (Driver, VoiceChoicePicksTheModelsVoicing)
+// VOICE reaches the driver: for every model and choice the processor's engine settles on the
+// voice the framework-free driver settles on for the same values (what each voice sounds like is
+// the driver tests' business).
+TEST_F (Driver, VoiceChoiceReachesTheDriver)
 {
-    struct Case
-    {
-        int model, voiceChoice, engineVoice;
-    };
-    const Case cases[] = { { 0, 0, 1 }, { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 3 }, { 0, 3, 2 }, { 1, 3, 0 }, { 3, 3, 1 } };
-    for (const auto& c : cases)
-    {
-        SorvantaProcessor p;
-        setParameter (p, ParamID::model, (float) c.model);
-        setParameter (p, ParamID::voice, (float) c.voiceChoice);
-        p.prepareToPlay (rate, block);
-        auto audio = makeSines (block, rate);
-        processInBlocks (p, audio, block);
-        DriverProbe probe (p);
-        EXPECT_EQ (probe.engine().voice, c.engineVoice) << "model " << c.model << ", choice " << c.voiceChoice;
-        EXPECT_EQ (probe.activeVoice(), c.engineVoice);
-    }
+    for (int model = 0; model < numModels; ++model)
+        for (int choice = 0; choice < numVoiceChoices; ++choice)
+        {
+            SorvantaProcessor p;
+            setParameter (p, ParamID::model, (float) model);
+            setParameter (p, ParamID::voice, (float) choice);
+            p.prepareToPlay (rate, block);
+            auto audio = makeSines (block, rate);
+            processInBlocks (p, audio, block);
+
+            std::atomic<float> on { 1.0f }, modelValue { (float) model }, depth { 0.5f }, speed { 0.5f }, sync { 0.0f },
+                vintage { 0.0f }, voice { (float) choice }, mix { 1.0f };
+            ChorusDriver driver;
+            driver.bindParameters ({ &on, &modelValue, &depth, &speed, &sync, &vintage, &voice, &mix });
+            driver.prepare (rate, block);
+            std::vector<float> left ((size_t) block), right ((size_t) block);
+            float* channels[] = { left.data(), right.data() };
+            driver.process (channels, 2, block, false, nullptr);
+
+            DriverProbe probe (p);
+            EXPECT_EQ (probe.engine().voice, DriverStateProbe (driver).engine().voice)
+                << "model " << model << ", choice " << choice + 1;
+            EXPECT_EQ (probe.activeVoice(), DriverStateProbe (driver).activeVoice());
+        }
 }
 
 TEST_F (Driver, NonFiniteInputBecomesSilenceNotNaN)
@@ -331,7 +343,7 @@ TEST_F (Driver, NonFiniteEngineOutputFallsBackToTheDrySample)
     auto first = makeSines (block, rate);
     processInBlocks (processor, first, block);
 
-    for (auto& channel : DriverProbe (processor).engineForFaults().channels)
+    for (auto& channel : ProcessorTestAccess::driverOf (processor).engine().channels)
         std::fill (channel.delayLine.begin(), channel.delayLine.end(), std::numeric_limits<float>::quiet_NaN());
 
     auto audio = makeSines (4 * block, rate);

@@ -4,7 +4,7 @@
 // moves, a NaN input and a poisoned engine, in host blocks of awkward sizes. A change to the
 // arithmetic of the audio path, however small, moves a fingerprint.
 
-#include "processor/DriverProbe.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/GoldenSessions.h"
 #include "support/OutputFingerprint.h"
 #include "support/ProcessorHarness.h"
@@ -28,10 +28,10 @@ namespace
     std::uint64_t runSession (const SessionCase& c, bool engineSampleBySample)
     {
         SorvantaProcessor p;
-        DriverProbe probe (p);
-        probe.setEngineSampleBySample (engineSampleBySample);
+        auto access = ProcessorTestAccess::driverOf (p);
+        access.setEngineSampleBySample (engineSampleBySample);
         FakePlayHead head;
-        head.bpm = 100.0;
+        head.bpm = goldenSessionTempo;
         head.playing = false;
         p.setPlayHead (&head);
 
@@ -41,7 +41,7 @@ namespace
         setParameter (p, ParamID::speed, 0.6f);
         p.prepareToPlay (c.rate, 512);
 
-        const int length = (int) (1.1 * c.rate);
+        const int length = (int) (goldenSessionSeconds * c.rate);
         auto audio = makeSines (length, c.rate, 0, 0.4f);
         juce::Random random (7);
         for (int i = 0; i < length; ++i)
@@ -51,36 +51,34 @@ namespace
             audio.setSample (0, i, 6.0f * audio.getSample (0, i)); // into the saturation
         audio.setSample (1, (int) (0.33 * c.rate), std::numeric_limits<float>::quiet_NaN());
 
-        auto at = [&] (double seconds) { return (int) (seconds * c.rate); };
-        const int other = (c.model + 1) % 4;
         Fingerprint print;
         juce::MidiBuffer midi;
         bool bypassed = false;
         for (int start = 0; start < length; start += c.hostBlock)
         {
             const int n = std::min (c.hostBlock, length - start);
-            const int end = start + n;
-            auto crosses = [&] (double seconds) { return start <= at (seconds) && at (seconds) < end; };
-
-            if (crosses (0.10)) setParameter (p, ParamID::model, (float) other);
-            if (crosses (0.105)) setParameter (p, ParamID::model, (float) c.model); // back during the fade
-            if (crosses (0.15)) setParameter (p, ParamID::model, (float) other);
-            if (crosses (0.17)) setParameter (p, ParamID::model, 3.0f); // during the hold
-            if (crosses (0.25)) setParameter (p, ParamID::model, 0.0f); // voice change only on some models
-            if (crosses (0.26)) setParameter (p, ParamID::model, (float) c.model);
-            if (crosses (0.28)) setParameter (p, ParamID::vintage, 1.0f);
-            if (crosses (0.35)) bypassed = true;
-            if (crosses (0.40)) bypassed = false;
-            if (crosses (0.45)) setParameter (p, ParamID::on, 0.0f);
-            if (crosses (0.47)) setParameter (p, ParamID::on, 1.0f);
-            if (crosses (0.50)) setParameter (p, ParamID::depth, 0.1f);
-            if (crosses (0.52)) setParameter (p, ParamID::speed, 0.95f);
-            if (crosses (0.55)) { setParameter (p, ParamID::sync, 1.0f); head.playing = true; }
-            if (crosses (0.75)) head.ppq = *head.ppq + 3.3; // transport jump
-            if (crosses (0.85))
-                for (auto& channel : probe.engineForFaults().channels)
-                    std::fill (channel.delayLine.begin(), channel.delayLine.end(), std::numeric_limits<float>::quiet_NaN());
-            if (crosses (0.95)) setParameter (p, ParamID::sync, 0.0f);
+            playSessionEvents (c, start, n, [&] (const SessionEvent& event)
+            {
+                const auto value = (float) event.value;
+                switch (event.step)
+                {
+                    case SessionStep::model: setParameter (p, ParamID::model, value); break;
+                    case SessionStep::otherModel: setParameter (p, ParamID::model, (float) otherModelOf (c)); break;
+                    case SessionStep::ownModel: setParameter (p, ParamID::model, (float) c.model); break;
+                    case SessionStep::vintage: setParameter (p, ParamID::vintage, value); break;
+                    case SessionStep::bypass: bypassed = event.value > 0.5; break;
+                    case SessionStep::on: setParameter (p, ParamID::on, value); break;
+                    case SessionStep::depth: setParameter (p, ParamID::depth, value); break;
+                    case SessionStep::speed: setParameter (p, ParamID::speed, value); break;
+                    case SessionStep::syncAndPlay: setParameter (p, ParamID::sync, 1.0f); head.playing = true; break;
+                    case SessionStep::transportJump: head.ppq = *head.ppq + event.value; break;
+                    case SessionStep::poisonEngine:
+                        for (auto& channel : access.engine().channels)
+                            std::fill (channel.delayLine.begin(), channel.delayLine.end(), std::numeric_limits<float>::quiet_NaN());
+                        break;
+                    case SessionStep::sync: setParameter (p, ParamID::sync, value); break;
+                }
+            });
 
             juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, start, n);
             if (bypassed)
@@ -88,7 +86,7 @@ namespace
             else
                 p.processBlock (view, midi);
             if (head.playing)
-                head.ppq = *head.ppq + n / c.rate * 100.0 / 60.0;
+                head.ppq = *head.ppq + n / c.rate * goldenSessionTempo / 60.0;
         }
         p.setPlayHead (nullptr);
 

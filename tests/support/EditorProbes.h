@@ -24,6 +24,8 @@ struct EditorProbe
     juce::Label& depthLabel() { return editor.depthLabel; }
     juce::Label& versionLabel() { return editor.versionLabel; }
     PresetMenu& presetMenu() { return editor.presetMenu; }
+    PushButton& previousPresetButton() { return editor.previousPresetButton; }
+    PushButton& nextPresetButton() { return editor.nextPresetButton; }
     juce::ImageButton& powerButton() { return editor.powerButton; }
     juce::TextButton& vintageButton() { return editor.vintageButton; }
     juce::TextButton& modelButton (int i) { return editor.modelButtons[(size_t) i]; }

@@ -142,7 +142,7 @@ TEST_F (Vst3Host, ProgramListNamesTheFactoryPresetsAndChoosingOneSetsItsValues)
         plugin.controller->setParamNormalized (*programId, i * step);
         const auto saved = plugin.savedValues();
         const std::pair<const char*, double> expected[] = {
-            { "On", preset.on ? 1.0 : 0.0 }, { "Model", preset.model },   { "Voice", preset.voice },
+            { "On", preset.on ? 1.0 : 0.0 }, { "Model", modelIndex (preset.model) },   { "Voice", preset.voice },
             { "Depth", preset.depth },       { "Speed", preset.speed },   { "Sync", preset.sync ? 1.0 : 0.0 },
             { "Vintage", preset.vintage ? 1.0 : 0.0 }, { "Mix", preset.mix },
         };

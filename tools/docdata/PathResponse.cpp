@@ -10,6 +10,7 @@
 
 #include "dsp/engine/ChorusEngine.h"
 #include "dsp/driver/Modulation.h"
+#include "dsp/driver/Voicings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,7 @@ CsvTable pathResponse()
         for (bool vintage : { false, true })
         {
             engine.model = model;
-            engine.voice = juce::jlimit (0, ChorusDriver::voiceCountForModel[model] - 1, voice);
+            engine.voice = juce::jlimit (0, engineVoiceCount[(size_t) model] - 1, voice);
             engine.vintage = vintage;
             const double delaySamples = delayMs * 0.001 * sampleRate;
             const auto dry = impulseResponse (engine, delaySamples, gain, true);
