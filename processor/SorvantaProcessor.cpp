@@ -290,17 +290,20 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
                                    nullptr);
             }
 
+    // Once handed over, the tree is the parameters' own, which a host's autosave writes to under
+    // the tree's lock: what follows reads a copy.
+    const auto restored = tree->createCopy();
     parameters.replaceState (*tree);
-    applyRestoredValues (*tree);
+    applyRestoredValues (restored);
 
     // The program chosen last is chosen again, without its values: a host that restores its
     // program parameter after the state then finds that program chosen already, and does not
     // load the preset over settings edited since.
-    const int savedProgram = tree->getProperty (SavedState::programProperty, -1);
+    const int savedProgram = restored.getProperty (SavedState::programProperty, -1);
     if (juce::isPositiveAndBelow (savedProgram, numFactoryPresets))
         currentProgram = savedProgram;
 
-    restorePresetSelection (*tree);
+    restorePresetSelection (restored);
 }
 
 void SorvantaProcessor::applyRestoredValues (const juce::ValueTree& state)
