@@ -46,7 +46,8 @@ namespace
         const auto announced = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
         const int length = juce::jmin (sizeInBytes - 8, announced);
         const auto* text = static_cast<const char*> (data) + 8;
-        return length <= 0 || (isWellFormedUtf8 (text, length) && ! holdsMarkupDeclaration (text, length));
+        return length <= 0
+            || (isWellFormedUtf8 (text, length) && ! holdsMarkupDeclaration (text, length) && ! holdsProcessingInstruction (text, length));
     }
 
     // The XML text of a block as the framework's binary wrapping holds it (AudioProcessor::
@@ -91,7 +92,8 @@ std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
 std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length)
 {
     if (text == nullptr || length <= 0 || std::memchr (text, 0, (size_t) length) != nullptr
-        || ! isWellFormedUtf8 (text, length) || holdsMarkupDeclaration (text, length))
+        || ! isWellFormedUtf8 (text, length) || holdsMarkupDeclaration (text, length)
+        || holdsProcessingInstruction (text, length))
         return nullptr;
 
     auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, length));
@@ -100,39 +102,62 @@ std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length)
     return xml;
 }
 
+namespace
+{
+    // Calls found (at, end) for each "<" of the text that is not inside a comment or a CDATA
+    // section (up to a zero byte, as the parser reads it), until it returns true.
+    template <typename Found>
+    bool anyMarkup (const char* text, int length, Found&& found) noexcept
+    {
+        if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) juce::jmax (0, length))))
+            length = (int) (zero - text);
+        const char* const end = text + juce::jmax (0, length);
+
+        const auto skipPast = [end] (const char* from, const char* terminator)
+        {
+            const auto n = (size_t) std::strlen (terminator);
+            for (const char* at = from; (size_t) (end - at) >= n; ++at)
+                if (std::memcmp (at, terminator, n) == 0)
+                    return at + n;
+            return end;
+        };
+
+        for (const char* at = text; at < end;)
+        {
+            const auto* open = static_cast<const char*> (std::memchr (at, '<', (size_t) (end - at)));
+            if (open == nullptr)
+                return false;
+            const int available = (int) (end - open);
+            if (startsWith (open, available, "<!--"))
+                at = skipPast (open + 4, "-->");
+            else if (startsWith (open, available, "<![CDATA["))
+                at = skipPast (open + 9, "]]>");
+            else if (found (open, end))
+                return true;
+            else
+                at = open + 1;
+        }
+        return false;
+    }
+}
+
 bool holdsMarkupDeclaration (const char* text, int length) noexcept
 {
-    // Up to a zero byte, as the parser reads it.
-    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) juce::jmax (0, length))))
-        length = (int) (zero - text);
-    const char* const end = text + juce::jmax (0, length);
+    return anyMarkup (text, length, [] (const char* at, const char* end) { return startsWith (at, (int) (end - at), "<!"); });
+}
 
-    // The end of a comment or CDATA section that starts at `from`, or the end of the text.
-    const auto skipPast = [end] (const char* from, const char* terminator)
-    {
-        const auto n = (size_t) std::strlen (terminator);
-        for (const char* at = from; (size_t) (end - at) >= n; ++at)
-            if (std::memcmp (at, terminator, n) == 0)
-                return at + n;
-        return end;
-    };
+bool holdsProcessingInstruction (const char* text, int length) noexcept
+{
+    // The XML declaration may open the document (after a byte order mark and white space).
+    const char* declaration = text;
+    const char* const limit = text + juce::jmax (0, length);
+    if (limit - declaration >= 3 && std::memcmp (declaration, "\xef\xbb\xbf", 3) == 0)
+        declaration += 3;
+    while (declaration < limit && (*declaration == ' ' || *declaration == '\t' || *declaration == '\r' || *declaration == '\n'))
+        ++declaration;
 
-    for (const char* at = text; at < end;)
-    {
-        const auto* open = static_cast<const char*> (std::memchr (at, '<', (size_t) (end - at)));
-        if (open == nullptr)
-            return false;
-        const int available = (int) (end - open);
-        if (startsWith (open, available, "<!--"))
-            at = skipPast (open + 4, "-->");
-        else if (startsWith (open, available, "<![CDATA["))
-            at = skipPast (open + 9, "]]>");
-        else if (startsWith (open, available, "<!"))
-            return true;
-        else
-            at = open + 1;
-    }
-    return false;
+    return anyMarkup (text, length, [declaration] (const char* at, const char* end)
+                      { return startsWith (at, (int) (end - at), "<?") && ! (at == declaration && startsWith (at, (int) (end - at), "<?xml")); });
 }
 
 bool isWellFormedUtf8 (const char* text, int length) noexcept

@@ -40,6 +40,11 @@ namespace SavedState
     // Readers refuse such text before anything parses it.
     bool holdsMarkupDeclaration (const char* text, int length) noexcept;
 
+    // True when the text holds a processing instruction ("<?...?>") other than the XML
+    // declaration that opens a document. We never write one, and the framework's parser loops
+    // forever on one followed by text inside an element (a state of 132 bytes hung the host).
+    bool holdsProcessingInstruction (const char* text, int length) noexcept;
+
     // True when the first `length` bytes (or those before a zero byte) are well-formed UTF-8:
     // every sequence complete, continuation bytes where they belong, no overlong forms,
     // surrogates or code points past U+10FFFF.

@@ -248,6 +248,26 @@ TEST (SavedState, DeclarationsAreRefusedBeforeParsing)
     EXPECT_FLOAT_EQ (raw (processor, ParamID::depth), 0.25f);
 }
 
+// A processing instruction followed by text inside an element sends the framework's parser
+// round the same few characters for ever (the fuzzer found a 132-byte state that hung the host).
+// We write none but the XML declaration that opens a document, so any other is refused.
+TEST (SavedState, ProcessingInstructionsOtherThanTheDeclarationAreRefused)
+{
+    const auto withInstruction = stateXml().replace ("<PARAM id=\"On\"", "<?note?> text<PARAM id=\"On\"");
+    SorvantaProcessor processor;
+    makeDistinct (processor);
+    const auto block = wrapXmlText (withInstruction);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (raw (processor, ParamID::model), 3.0f);
+    EXPECT_TRUE (SavedState::holdsProcessingInstruction (withInstruction.toRawUTF8(), (int) withInstruction.getNumBytesAsUTF8()));
+
+    for (const juce::String text : { stateXml(), juce::String::fromUTF8 ("\xef\xbb\xbf") + stateXml(), "  \r\n" + stateXml(),
+                                     juce::String ("<a><!-- <?x?> --></a>") })
+        EXPECT_FALSE (SavedState::holdsProcessingInstruction (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())) << text;
+    const juce::String late = "<a/><?xml version=\"1.0\"?>";
+    EXPECT_TRUE (SavedState::holdsProcessingInstruction (late.toRawUTF8(), (int) late.getNumBytesAsUTF8()));
+}
+
 TEST (SavedState, ChildrenAreMatchedByIdNotPosition)
 {
     const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Parameters EditorW=\"900\" EditorH=\"350\">"
