@@ -29,10 +29,10 @@ dpkg-deb --root-owner-group -Zgzip --build "$work/old" "$old_deb" >/dev/null
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null && ! dpkg-query -W sorvanta >/dev/null 2>&1; then
   trap 'apt-get remove -y -q sorvanta >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -q "$old_deb" > "$work/install-old.log" 2>&1 \
+  apt-get install -y -q --no-install-recommends "$old_deb" > "$work/install-old.log" 2>&1 \
     || { cat "$work/install-old.log" >&2; fail "apt could not install the $previous package"; }
   [ "$(dpkg-query -W -f '${Version}' sorvanta)" = "$previous" ] || fail "$previous is not what is installed"
-  apt-get install -y -q "$new_deb" > "$work/install-new.log" 2>&1 \
+  apt-get install -y -q --no-install-recommends "$new_deb" > "$work/install-new.log" 2>&1 \
     || { cat "$work/install-new.log" >&2; fail "apt could not install $new_version over $previous"; }
   grep -q "Unpacking sorvanta ($new_version) over ($previous)" "$work/install-new.log" \
     || { cat "$work/install-new.log" >&2; fail "apt did not upgrade $previous to $new_version"; }
