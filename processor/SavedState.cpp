@@ -104,8 +104,10 @@ std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length)
 
 namespace
 {
-    // Calls found (at, end) for each "<" of the text that is not inside a comment or a CDATA
-    // section (up to a zero byte, as the parser reads it), until it returns true.
+    // Calls found (at, end) for each "<" of the text (up to a zero byte, as the parser reads
+    // it), until it returns true. Nothing is skipped, not even what looks like a comment or a
+    // CDATA section: the parser does not take them as such everywhere (inside a tag, say), and
+    // we write neither.
     template <typename Found>
     bool anyMarkup (const char* text, int length, Found&& found) noexcept
     {
@@ -113,29 +115,14 @@ namespace
             length = (int) (zero - text);
         const char* const end = text + juce::jmax (0, length);
 
-        const auto skipPast = [end] (const char* from, const char* terminator)
-        {
-            const auto n = (size_t) std::strlen (terminator);
-            for (const char* at = from; (size_t) (end - at) >= n; ++at)
-                if (std::memcmp (at, terminator, n) == 0)
-                    return at + n;
-            return end;
-        };
-
         for (const char* at = text; at < end;)
         {
             const auto* open = static_cast<const char*> (std::memchr (at, '<', (size_t) (end - at)));
             if (open == nullptr)
                 return false;
-            const int available = (int) (end - open);
-            if (startsWith (open, available, "<!--"))
-                at = skipPast (open + 4, "-->");
-            else if (startsWith (open, available, "<![CDATA["))
-                at = skipPast (open + 9, "]]>");
-            else if (found (open, end))
+            if (found (open, end))
                 return true;
-            else
-                at = open + 1;
+            at = open + 1;
         }
         return false;
     }
@@ -143,7 +130,8 @@ namespace
 
 bool holdsMarkupDeclaration (const char* text, int length) noexcept
 {
-    return anyMarkup (text, length, [] (const char* at, const char* end) { return startsWith (at, (int) (end - at), "<!"); });
+    return anyMarkup (text, length, [] (const char* at, const char* end)
+                      { return startsWith (at, (int) (end - at), "<!") && ! startsWith (at, (int) (end - at), "<!--"); });
 }
 
 bool holdsProcessingInstruction (const char* text, int length) noexcept

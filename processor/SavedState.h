@@ -33,8 +33,8 @@ namespace SavedState
     // text with a zero byte, text that is not well-formed UTF-8 or not XML, and any other document.
     std::unique_ptr<juce::XmlElement> readDocument (const char* text, int length);
 
-    // True when the text declares a document type, entities, elements or attribute lists (any
-    // "<!" other than a comment or a CDATA section). We never write such markup, and the
+    // True when the text declares a document type, entities, elements or attribute lists, or
+    // holds a CDATA section (any "<!" but a comment's, wherever it stands). We never write such markup, and the
     // framework's parser expands declared entities at a cost that grows with the square of
     // their expanded length: a few kilobytes of them keep a host's thread busy for minutes.
     // Readers refuse such text before anything parses it.
