@@ -59,6 +59,32 @@ namespace
 
         juce::Button& button;
     };
+
+    class MenuButtonAccessibility final : public juce::AccessibilityHandler
+    {
+    public:
+        MenuButtonAccessibility (juce::Button& button, std::function<void()> openMenu)
+            : juce::AccessibilityHandler (button, juce::AccessibilityRole::comboBox,
+                                          juce::AccessibilityActions()
+                                              .addAction (juce::AccessibilityActionType::press, openMenu)
+                                              .addAction (juce::AccessibilityActionType::showMenu, openMenu),
+                                          Interfaces { std::make_unique<ShownText> (button) })
+        {
+        }
+
+    private:
+        class ShownText final : public juce::AccessibilityTextValueInterface
+        {
+        public:
+            explicit ShownText (juce::Button& b) : button (b) {}
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return button.getButtonText(); }
+            void setValueAsString (const juce::String&) override {}
+
+        private:
+            juce::Button& button;
+        };
+    };
 }
 
 bool isPressKey (const juce::KeyPress& key)
@@ -84,6 +110,11 @@ std::unique_ptr<juce::AccessibilityHandler> createButtonAccessibility (juce::But
                                                                        std::function<juce::String()> valueText)
 {
     return std::make_unique<ButtonAccessibility> (button, std::move (valueText));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> createMenuButtonAccessibility (juce::Button& button, std::function<void()> openMenu)
+{
+    return std::make_unique<MenuButtonAccessibility> (button, std::move (openMenu));
 }
 
 bool PushButton::keyPressed (const juce::KeyPress& key)

@@ -57,6 +57,10 @@ bool isPressKey (const juce::KeyPress& key);
 std::unique_ptr<juce::AccessibilityHandler> createButtonAccessibility (juce::Button& button,
                                                                        std::function<juce::String()> valueText);
 
+// A button that opens a list of choices and shows the chosen one: a combo box to assistive
+// technology, whose value is the button's text; pressing it, or asking for its menu, opens it.
+std::unique_ptr<juce::AccessibilityHandler> createMenuButtonAccessibility (juce::Button& button, std::function<void()> openMenu);
+
 template <typename ButtonType>
 bool AccessibleButton<ButtonType>::keyPressed (const juce::KeyPress& key)
 {

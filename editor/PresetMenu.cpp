@@ -1,166 +1,14 @@
 #include "editor/PresetMenu.h"
 
 #include "editor/AccessibleButtons.h"
-#include "processor/Presets.h"
-#include "processor/SorvantaProcessor.h"
+#include "processor/Parameters.h"
 
 #include <algorithm>
 
 namespace sorvanta
 {
-//==============================================================================
-PresetPrompt::PresetPrompt (const juce::String& titleText, const juce::String& messageText,
-                            const juce::StringArray& buttonTexts, std::optional<juce::String> fieldText, Done done)
-    : onDone (std::move (done))
-{
-    setTitle (titleText);
-    setDescription (messageText);
-    setWantsKeyboardFocus (true);
-    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
-
-    title.setText (titleText, juce::dontSendNotification);
-    title.setJustificationType (juce::Justification::centred);
-    title.setColour (juce::Label::textColourId, juce::Colour (0xFF96CDFF));
-    title.setAccessible (false); // the prompt itself carries the title
-    addAndMakeVisible (title);
-
-    message.setText (messageText, juce::dontSendNotification);
-    message.setJustificationType (juce::Justification::centred);
-    message.setColour (juce::Label::textColourId, juce::Colour (0xFFFAFBFB));
-    addAndMakeVisible (message);
-
-    if (fieldText)
-    {
-        field = std::make_unique<juce::TextEditor>();
-        field->setText (*fieldText, false);
-        field->setTitle ("Preset name");
-        field->setSelectAllWhenFocused (true);
-        field->onReturnKey = [this] { press (0); };
-        field->onEscapeKey = [this] { press (buttons.size() - 1); };
-        addAndMakeVisible (*field);
-    }
-
-    for (int i = 0; i < buttonTexts.size(); ++i)
-    {
-        auto* button = buttons.add (std::make_unique<juce::TextButton> (buttonTexts[i]));
-        button->getProperties().set ("wideButton", true);
-        button->setWantsKeyboardFocus (true);
-        button->onClick = [this, i] { press (i); };
-        addAndMakeVisible (button);
-    }
-}
-
-void PresetPrompt::press (int index)
-{
-    if (onDone == nullptr || ! juce::isPositiveAndBelow (index, buttons.size()))
-        return;
-
-    // Once only: the answer may remove this prompt from the window.
-    auto done = std::move (onDone);
-    onDone = nullptr;
-    done (index, field != nullptr ? field->getText() : juce::String());
-}
-
-bool PresetPrompt::keyPressed (const juce::KeyPress& key)
-{
-    if (key == juce::KeyPress (juce::KeyPress::returnKey))
-        press (0);
-    else if (key == juce::KeyPress (juce::KeyPress::escapeKey))
-        press (buttons.size() - 1);
-    else
-        return false;
-    return true;
-}
-
-juce::Rectangle<int> PresetPrompt::box() const
-{
-    const float unit = (float) getWidth() / 900.0f;
-    const int w = juce::roundToInt (420.0f * unit);
-    const int h = juce::roundToInt ((field != nullptr ? 200.0f : 160.0f) * unit);
-    return getLocalBounds().withSizeKeepingCentre (w, h);
-}
-
-void PresetPrompt::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black.withAlpha (0.45f));
-    const auto area = box().toFloat();
-    const float corner = 10.0f * (float) getWidth() / 900.0f;
-    g.setColour (findColour (juce::AlertWindow::backgroundColourId));
-    g.fillRoundedRectangle (area, corner);
-    g.setColour (findColour (juce::AlertWindow::outlineColourId).withAlpha (0.6f));
-    g.drawRoundedRectangle (area.reduced (0.5f), corner, 1.0f);
-}
-
-void PresetPrompt::resized()
-{
-    const float unit = (float) getWidth() / 900.0f;
-    const auto scaled = [unit] (float x) { return juce::roundToInt (x * unit); };
-
-    auto area = box().reduced (scaled (20.0f), scaled (14.0f));
-    title.setBounds (area.removeFromTop (scaled (26.0f)));
-    message.setBounds (area.removeFromTop (scaled (44.0f)));
-    if (field != nullptr)
-        field->setBounds (area.removeFromTop (scaled (30.0f)).reduced (scaled (20.0f), 0));
-
-    auto row = area.removeFromBottom (scaled (33.0f));
-    const int buttonWidth = scaled (110.0f), spacing = scaled (16.0f);
-    const int rowWidth = buttons.size() * buttonWidth + (buttons.size() - 1) * spacing;
-    row = row.withSizeKeepingCentre (rowWidth, row.getHeight());
-    for (auto* button : buttons)
-    {
-        button->setBounds (row.removeFromLeft (buttonWidth));
-        row.removeFromLeft (spacing);
-    }
-
-    if (field != nullptr)
-        field->setFont (juce::Font (juce::FontOptions (16.0f * unit)));
-}
-
-std::unique_ptr<juce::AccessibilityHandler> PresetPrompt::createAccessibilityHandler()
-{
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::dialogWindow);
-}
-
-void PresetPrompt::parentHierarchyChanged()
-{
-    if (auto* parent = getParentComponent())
-        setBounds (parent->getLocalBounds());
-}
-
-//==============================================================================
-namespace
-{
-    // A button that opens a list of choices and shows the chosen one: a combo box to assistive
-    // technology, with the shown text as its value.
-    class PresetMenuAccessibility final : public juce::AccessibilityHandler
-    {
-    public:
-        explicit PresetMenuAccessibility (PresetMenu& menuToUse)
-            : juce::AccessibilityHandler (menuToUse, juce::AccessibilityRole::comboBox,
-                                          juce::AccessibilityActions()
-                                              .addAction (juce::AccessibilityActionType::press, [&menuToUse] { menuToUse.showMenu(); })
-                                              .addAction (juce::AccessibilityActionType::showMenu, [&menuToUse] { menuToUse.showMenu(); }),
-                                          Interfaces { std::make_unique<ShownText> (menuToUse) })
-        {
-        }
-
-    private:
-        class ShownText final : public juce::AccessibilityTextValueInterface
-        {
-        public:
-            explicit ShownText (PresetMenu& m) : menu (m) {}
-            bool isReadOnly() const override { return true; }
-            juce::String getCurrentValueAsString() const override { return menu.getButtonText(); }
-            void setValueAsString (const juce::String&) override {}
-
-        private:
-            PresetMenu& menu;
-        };
-    };
-}
-
-PresetMenu::PresetMenu (SorvantaProcessor& processorToUse)
-    : processor (processorToUse), library (processorToUse)
+PresetMenu::PresetMenu (PresetManager& presetsToShow)
+    : presets (presetsToShow)
 {
     getProperties().set ("wideButton", true);
     getProperties().set ("menuArrow", true);
@@ -174,11 +22,6 @@ PresetMenu::PresetMenu (SorvantaProcessor& processorToUse)
 // An open menu closes itself when its button goes, and its answer checks the button is there.
 PresetMenu::~PresetMenu() = default;
 
-void PresetMenu::setFolder (const juce::File& newFolder)
-{
-    library.setFolder (newFolder);
-}
-
 juce::String PresetMenu::textFor (const juce::String& presetName, bool modified)
 {
     if (presetName.isEmpty())
@@ -188,7 +31,7 @@ juce::String PresetMenu::textFor (const juce::String& presetName, bool modified)
 
 void PresetMenu::refresh()
 {
-    const auto selection = processor.getPresetSelection();
+    const auto selection = presets.getSelection();
     const auto shown = textFor (selection.name, selection.modified);
     if (shown == getButtonText())
         return;
@@ -198,14 +41,9 @@ void PresetMenu::refresh()
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
-juce::Array<juce::File> PresetMenu::findUserPresets() const
-{
-    return library.userPresets();
-}
-
 juce::PopupMenu PresetMenu::createMenu()
 {
-    const auto selection = processor.getPresetSelection();
+    const auto selection = presets.getSelection();
     juce::PopupMenu menu;
 
     // The factory presets in program order, under the name of their model.
@@ -218,11 +56,11 @@ juce::PopupMenu PresetMenu::createMenu()
             shownModel = modelIndex (preset.model);
             menu.addSectionHeader (modelLabels[shownModel]);
         }
-        menu.addItem (firstFactoryItem + i, presetName (preset), true, selection.factoryIndex == i);
+        menu.addItem (firstFactoryItem + i, PresetManager::factoryName (i), true, selection.factoryIndex == i);
     }
 
     menu.addSectionHeader ("User presets");
-    listedUserPresets = findUserPresets();
+    listedUserPresets = presets.userPresets();
     if (listedUserPresets.isEmpty())
         menu.addItem (noUserPresetsItem, "None saved yet", false);
     for (int i = 0; i < listedUserPresets.size(); ++i)
@@ -265,14 +103,14 @@ void PresetMenu::itemChosen (int itemId)
     }
     else if (juce::isPositiveAndBelow (itemId - firstFactoryItem, numFactoryPresets))
     {
-        library.chooseFactory (itemId - firstFactoryItem);
+        presets.chooseFactory (itemId - firstFactoryItem);
         refresh();
     }
 }
 
 void PresetMenu::loadPresetFile (const juce::File& file)
 {
-    const auto refusal = library.load (file);
+    const auto refusal = presets.load (file);
     if (refusal.isNotEmpty())
     {
         showNotice ("Preset not loaded", refusal);
@@ -283,7 +121,7 @@ void PresetMenu::loadPresetFile (const juce::File& file)
 
 void PresetMenu::stepPreset (int direction)
 {
-    const auto refusal = library.step (direction);
+    const auto refusal = presets.step (direction);
     if (refusal.isNotEmpty())
         showNotice ("Preset not loaded", refusal);
     refresh();
@@ -294,7 +132,7 @@ void PresetMenu::savePreset (const juce::String& name)
     if (name.trim().isEmpty())
         return;
 
-    const auto target = library.targetFor (name);
+    const auto target = presets.targetFor (name);
     if (target.refusal.isNotEmpty())
     {
         showNotice ("Preset not saved", target.refusal);
@@ -321,7 +159,7 @@ void PresetMenu::savePreset (const juce::String& name)
 
 void PresetMenu::writePreset (const juce::File& file)
 {
-    const auto problem = library.write (file);
+    const auto problem = presets.write (file);
     if (problem.isNotEmpty())
     {
         showNotice ("Preset not saved", problem);
@@ -333,7 +171,7 @@ void PresetMenu::writePreset (const juce::File& file)
 void PresetMenu::askForNameAndSave()
 {
     // A user preset's name is offered for saving it again; a factory preset's is not.
-    const auto selection = processor.getPresetSelection();
+    const auto selection = presets.getSelection();
     juce::Component::SafePointer<PresetMenu> safe (this);
     showPrompt ("Save preset", "Name of the preset:", { "Save", "Cancel" },
                 selection.factoryIndex < 0 ? selection.name : juce::String(),
@@ -346,7 +184,7 @@ void PresetMenu::askForNameAndSave()
 
 void PresetMenu::chooseFileToLoad()
 {
-    const auto& folder = library.getFolder();
+    const auto& folder = presets.getFolder();
     const auto start = folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Load a Sorvanta preset", start,
                                                    juce::String ("*") + PresetFile::extension);
@@ -416,7 +254,7 @@ void PresetMenu::clicked()
 
 std::unique_ptr<juce::AccessibilityHandler> PresetMenu::createAccessibilityHandler()
 {
-    return std::make_unique<PresetMenuAccessibility> (*this);
+    return createMenuButtonAccessibility (*this, [this] { showMenu(); });
 }
 
 } // namespace sorvanta

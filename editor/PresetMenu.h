@@ -1,54 +1,15 @@
 #pragma once
 
-#include "processor/PresetLibrary.h"
+#include "editor/PresetPrompt.h"
+#include "processor/presets/PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace sorvanta
 {
-class SorvantaProcessor;
-
-// A question or notice shown over the whole window, inside it (a plug-in window cannot count on
-// windows of its own): a title, a message, an optional text field and a row of buttons. It
-// keeps the mouse and the keys to itself while it shows; Return presses the first button and
-// Escape the last.
-class PresetPrompt final : public juce::Component
-{
-public:
-    using Done = std::function<void (int button, const juce::String& text)>;
-
-    // `field` gives the text field its starting text; without it there is none.
-    PresetPrompt (const juce::String& title, const juce::String& message, const juce::StringArray& buttons,
-                  std::optional<juce::String> field, Done onDone);
-
-    // As a click on button `index` (0 is the first): reports it and the field's text once.
-    void press (int index);
-
-    juce::String getMessage() const { return message.getText(); }
-    juce::TextEditor* getField() noexcept { return field.get(); }
-    juce::TextButton* getButton (int index) noexcept { return buttons[index]; }
-
-    bool keyPressed (const juce::KeyPress& key) override;
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-    void parentHierarchyChanged() override;
-    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
-
-private:
-    juce::Rectangle<int> box() const;
-
-    juce::Label title, message;
-    std::unique_ptr<juce::TextEditor> field;
-    juce::OwnedArray<juce::TextButton> buttons;
-    Done onDone;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPrompt)
-};
-
 // The preset button in the window's header: it shows the name of the preset last loaded
 // (factory or user), marked with an asterisk once a parameter has moved away from it, and opens
 // a menu with the factory presets, the user presets found in the presets folder, "Save
@@ -57,22 +18,16 @@ private:
 // User presets are files of their own (see PresetFile). Saving asks for a name and writes the
 // file into the folder, creating it, and asks before replacing a file of that name; loading a
 // file that is damaged or not a preset of ours says why and changes nothing. Every load is one
-// change for the host (see SorvantaProcessor::loadPreset).
+// change for the host. What the presets are, and what loading, saving and stepping do, is the
+// processor's PresetManager; this only shows it and asks it.
 //
 // Keyboard and assistive technology: it takes the focus from Tab, Return or Space opens the
 // menu, and it reads as a combo box whose value is the text it shows.
 class PresetMenu final : public juce::TextButton
 {
 public:
-    explicit PresetMenu (SorvantaProcessor& processor);
+    explicit PresetMenu (PresetManager& presets);
     ~PresetMenu() override;
-
-    // Where user presets are listed from and saved to.
-    void setFolder (const juce::File& folder);
-    const juce::File& getFolder() const noexcept { return library.getFolder(); }
-
-    // What the menu shows and asks (the presets, loading, saving, stepping).
-    PresetLibrary& getLibrary() noexcept { return library; }
 
     // Shows the current preset's name; the window calls it from its poll.
     void refresh();
@@ -80,9 +35,6 @@ public:
     // The text shown for a preset: its name, with " *" once modified; "Custom" for settings
     // that came from elsewhere (a project).
     static juce::String textFor (const juce::String& presetName, bool modified);
-
-    // The user presets in the folder, by name.
-    juce::Array<juce::File> findUserPresets() const;
 
     // The menu as it opens now, and what choosing each item does.
     enum ItemIds
@@ -105,7 +57,7 @@ public:
     void savePreset (const juce::String& name);
 
     // Loads the preset before (-1) or after (+1) the current one in menu order (see
-    // PresetLibrary::step), or shows why it is refused.
+    // PresetManager::step), or shows why it is refused.
     void stepPreset (int direction);
 
     // Asks for a name, then saves (see savePreset).
@@ -128,8 +80,7 @@ private:
     void showNotice (const juce::String& title, const juce::String& message);
     void writePreset (const juce::File& file);
 
-    SorvantaProcessor& processor;
-    PresetLibrary library;
+    PresetManager& presets;
     juce::Array<juce::File> listedUserPresets; // as the menu last opened lists them
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<PresetPrompt> prompt;

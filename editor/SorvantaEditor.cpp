@@ -45,7 +45,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
       processor (processorToEdit),
       screenBezel (artwork::load (artwork::Picture::screenBezel)),
-      presetMenu (processorToEdit),
+      presetMenu (processorToEdit.getPresetManager()),
       screen (processorToEdit)
 {
     auto& parameters = processor.parameters;

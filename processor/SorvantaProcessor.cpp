@@ -22,10 +22,6 @@ SorvantaProcessor::SorvantaProcessor()
     raw.voice = parameters.getRawParameterValue (ParamID::voice);
     raw.mix = parameters.getRawParameterValue (ParamID::mix);
     driver.bindParameters (raw);
-
-    // The first program holds the defaults, so a fresh instance is that preset.
-    const auto& first = factoryPresets()[0];
-    selectPreset (presetName (first), 0, normalisedValues (presetValues (first)));
 }
 
 SorvantaProcessor::~SorvantaProcessor() = default;
@@ -137,107 +133,10 @@ juce::AudioProcessorEditor* SorvantaProcessor::createEditor() { return new Sorva
 bool SorvantaProcessor::hasEditor() const { return true; }
 
 int SorvantaProcessor::getNumPrograms() { return numFactoryPresets; }
-int SorvantaProcessor::getCurrentProgram() { return currentProgram.load(); }
-
-void SorvantaProcessor::setCurrentProgram (int index)
-{
-    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
-        return;
-
-    const auto& preset = factoryPresets()[(size_t) index];
-    auto values = normalisedValues (presetValues (preset));
-    currentProgram = index;
-    applyNormalisedValues (values);
-    selectPreset (presetName (preset), index, std::move (values));
-}
-
-const juce::String SorvantaProcessor::getProgramName (int index)
-{
-    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
-        return {};
-    return presetName (factoryPresets()[(size_t) index]);
-}
-
+int SorvantaProcessor::getCurrentProgram() { return presets.getCurrentProgram(); }
+void SorvantaProcessor::setCurrentProgram (int index) { presets.setCurrentProgram (index); }
+const juce::String SorvantaProcessor::getProgramName (int index) { return PresetManager::factoryName (index); }
 void SorvantaProcessor::changeProgramName (int, const juce::String&) {}
-
-void SorvantaProcessor::chooseFactoryPreset (int index)
-{
-    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
-        return;
-
-    setCurrentProgram (index);
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
-}
-
-void SorvantaProcessor::loadPreset (const PresetValues& values, const juce::String& name)
-{
-    auto normalised = normalisedValues (values);
-    applyNormalisedValues (normalised);
-    selectPreset (name, -1, std::move (normalised));
-}
-
-void SorvantaProcessor::notePresetSaved (const juce::String& name)
-{
-    selectPreset (name, -1, currentNormalisedValues());
-}
-
-SorvantaProcessor::PresetSelection SorvantaProcessor::getPresetSelection() const
-{
-    const auto current = currentNormalisedValues();
-    const juce::ScopedLock lock (presetLock);
-    PresetSelection selection { selectedName, selectedFactoryIndex, selectedEdited };
-    for (size_t i = 0; i < current.size() && i < selectedValues.size(); ++i)
-        selection.modified = selection.modified || std::abs (current[i] - selectedValues[i]) > 1.0e-6f;
-    return selection;
-}
-
-std::vector<float> SorvantaProcessor::normalisedValues (const PresetValues& values) const
-{
-    std::vector<float> result;
-    for (auto* p : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
-        const auto it = values.find (ranged->getParameterID());
-        result.push_back (it != values.end() ? ranged->convertTo0to1 (it->second) : ranged->getDefaultValue());
-    }
-    return result;
-}
-
-std::vector<float> SorvantaProcessor::currentNormalisedValues() const
-{
-    std::vector<float> result;
-    for (auto* p : getParameters())
-        if (dynamic_cast<juce::RangedAudioParameter*> (p) != nullptr)
-            result.push_back (p->getValue());
-    return result;
-}
-
-void SorvantaProcessor::applyNormalisedValues (const std::vector<float>& values)
-{
-    std::vector<juce::AudioProcessorParameter*> targets;
-    for (auto* p : getParameters())
-        if (dynamic_cast<juce::RangedAudioParameter*> (p) != nullptr)
-            targets.push_back (p);
-
-    const auto n = std::min (targets.size(), values.size());
-    for (size_t i = 0; i < n; ++i)
-        targets[i]->beginChangeGesture();
-    for (size_t i = 0; i < n; ++i)
-        targets[i]->setValueNotifyingHost (values[i]);
-    for (size_t i = 0; i < n; ++i)
-        targets[i]->endChangeGesture();
-}
-
-void SorvantaProcessor::selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values, bool edited)
-{
-    const juce::ScopedLock lock (presetLock);
-    selectedName = name;
-    selectedFactoryIndex = factoryIndex;
-    selectedValues = std::move (values);
-    selectedEdited = edited;
-}
 
 void SorvantaProcessor::setEditorSize (int width, int height) noexcept
 {
@@ -250,10 +149,7 @@ void SorvantaProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty (SavedState::editorWidthProperty, getEditorWidth(), nullptr);
     state.setProperty (SavedState::editorHeightProperty, getEditorHeight(), nullptr);
-    state.setProperty (SavedState::programProperty, getCurrentProgram(), nullptr);
-    const auto selection = getPresetSelection();
-    state.setProperty (SavedState::presetNameProperty, selection.name, nullptr);
-    state.setProperty (SavedState::presetEditedProperty, selection.modified, nullptr);
+    presets.saveInto (state);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -295,15 +191,7 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto restored = tree->createCopy();
     parameters.replaceState (*tree);
     applyRestoredValues (restored);
-
-    // The program chosen last is chosen again, without its values: a host that restores its
-    // program parameter after the state then finds that program chosen already, and does not
-    // load the preset over settings edited since.
-    const int savedProgram = restored.getProperty (SavedState::programProperty, -1);
-    if (juce::isPositiveAndBelow (savedProgram, numFactoryPresets))
-        currentProgram = savedProgram;
-
-    restorePresetSelection (restored);
+    presets.restoreFrom (restored);
 }
 
 void SorvantaProcessor::applyRestoredValues (const juce::ValueTree& state)
@@ -323,61 +211,6 @@ void SorvantaProcessor::applyRestoredValues (const juce::ValueTree& state)
         if (std::isfinite (target) && ! juce::exactlyEqual (ranged->getValue(), target))
             ranged->setValueNotifyingHost (target);
     }
-}
-
-void SorvantaProcessor::restorePresetSelection (const juce::ValueTree& state)
-{
-    const auto restored = currentNormalisedValues();
-    const auto factoryIndexOf = [this] (const std::vector<float>& values)
-    {
-        for (int i = 0; i < numFactoryPresets; ++i)
-        {
-            const auto presetNormalised = normalisedValues (presetValues (factoryPresets()[(size_t) i]));
-            if (std::equal (presetNormalised.begin(), presetNormalised.end(), values.begin(), values.end(),
-                            [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f; }))
-                return i;
-        }
-        return -1;
-    };
-
-    if (state.hasProperty (SavedState::presetNameProperty))
-    {
-        const auto name = state[SavedState::presetNameProperty].toString().substring (0, 256);
-        const bool edited = (bool) state[SavedState::presetEditedProperty];
-        if (name.isEmpty())
-        {
-            selectPreset ({}, -1, restored);
-            return;
-        }
-
-        // A factory preset of that name: compared with its own values, so that moving a
-        // parameter back to them clears the mark, as before the project was saved.
-        for (int i = 0; i < numFactoryPresets; ++i)
-        {
-            const auto& preset = factoryPresets()[(size_t) i];
-            if (presetName (preset) == name && edited == (factoryIndexOf (restored) != i))
-            {
-                selectPreset (name, i, normalisedValues (presetValues (preset)));
-                return;
-            }
-        }
-
-        // A user preset: its file may have changed or gone since, so the mark is the saved one.
-        selectPreset (name, -1, restored, edited);
-        return;
-    }
-
-    // Saved before the preset was kept: a factory preset's settings are that preset again,
-    // anything else has no name.
-    const int index = factoryIndexOf (restored);
-    if (index < 0)
-    {
-        selectPreset ({}, -1, restored);
-        return;
-    }
-    if (! juce::isPositiveAndBelow ((int) state.getProperty (SavedState::programProperty, -1), numFactoryPresets))
-        currentProgram = index;
-    selectPreset (presetName (factoryPresets()[(size_t) index]), index, normalisedValues (presetValues (factoryPresets()[(size_t) index])));
 }
 
 bool SorvantaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

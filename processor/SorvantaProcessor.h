@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/Parameters.h"
-#include "processor/Presets.h"
+#include "processor/presets/PresetManager.h"
 #include "dsp/driver/ChorusDriver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,31 +38,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Presets. The programs are the factory presets: choosing one, as the host or the window
-    // does, sets every parameter as one change (a gesture opens on every parameter, all are set,
-    // then every gesture closes), so that a host records it as one step. The processor remembers
-    // the preset last loaded, factory or user, to show its name and whether a parameter has
-    // moved since; both are saved with the project. Message thread (or a host's thread for
-    // programs and state, never the audio thread).
-
-    // The window's choice of a factory preset: as setCurrentProgram, and the host's program
-    // display follows.
-    void chooseFactoryPreset (int index);
-
-    // Loads settings (a user preset) as one change; parameters they do not name take their
-    // defaults. The name is what the window shows for them.
-    void loadPreset (const PresetValues& values, const juce::String& name);
-
-    // Remembers the current settings under this name, as saving them as a preset does.
-    void notePresetSaved (const juce::String& name);
-
-    struct PresetSelection
-    {
-        juce::String name;     // empty when the settings came from elsewhere (a project)
-        int factoryIndex = -1; // the program, or -1 for a user preset or no preset
-        bool modified = false; // a parameter has moved since the preset loaded
-    };
-    PresetSelection getPresetSelection() const;
+    // The factory presets (the programs), user presets and the current preset, saved with the
+    // project.
+    PresetManager& getPresetManager() noexcept { return presets; }
+    const PresetManager& getPresetManager() const noexcept { return presets; }
 
     // Editor size as last laid out; saved with the project. Written together by the editor.
     int getEditorWidth() const noexcept { return editorWidth.load (std::memory_order_relaxed); }
@@ -84,12 +63,6 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
     bool isSynced() const noexcept;
 
-    // Every parameter's normalised value for these settings, in the parameters' order.
-    std::vector<float> normalisedValues (const PresetValues& values) const;
-    std::vector<float> currentNormalisedValues() const;
-    void applyNormalisedValues (const std::vector<float>& values);
-    void selectPreset (const juce::String& name, int factoryIndex, std::vector<float> values, bool edited = false);
-    void restorePresetSelection (const juce::ValueTree& state);
     // Sets every parameter to exactly the value a restored state holds for it.
     void applyRestoredValues (const juce::ValueTree& state);
 
@@ -100,6 +73,8 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    PresetManager presets { parameters };
+
     // The whole signal path: engine, LFO, switching and ramps (framework-free).
     ChorusDriver driver;
 
@@ -110,13 +85,6 @@ public:
 private:
     std::atomic<int> editorWidth { 900 };
     std::atomic<int> editorHeight { 350 };
-
-    std::atomic<int> currentProgram { 0 };
-    mutable juce::CriticalSection presetLock; // never taken on the audio thread
-    juce::String selectedName;
-    int selectedFactoryIndex = 0;
-    std::vector<float> selectedValues; // normalised, in the parameters' order
-    bool selectedEdited = false;       // restored as edited from a preset whose values we lack
 
     // Lets tests and the docs tool look at the driver's private state.
     friend struct DriverProbe;

@@ -150,7 +150,7 @@ TEST (ConcurrentHost, ProgramsPresetsAndStatesChangeWhileAudioPlays)
     juce::MemoryBlock factoryProject, userProject;
     p.setCurrentProgram (3);
     p.getStateInformation (factoryProject);
-    p.loadPreset ({ { "Model", 3.0f }, { "Depth", 0.3f }, { "Mix", 0.6f } }, "Mine");
+    p.getPresetManager().loadValues ({ { "Model", 3.0f }, { "Depth", 0.3f }, { "Mix", 0.6f } }, "Mine");
     p.parameters.getParameter ("Speed")->setValueNotifyingHost (0.8f);
     p.getStateInformation (userProject);
 
@@ -181,12 +181,12 @@ TEST (ConcurrentHost, ProgramsPresetsAndStatesChangeWhileAudioPlays)
     {
         switch (rounds % 4)
         {
-            case 0: p.loadPreset ({ { "Model", (float) (rounds % 4) }, { "Depth", 0.1f * (float) (rounds % 10) } }, "User " + juce::String (rounds)); break;
-            case 1: p.chooseFactoryPreset (rounds % p.getNumPrograms()); break;
+            case 0: p.getPresetManager().loadValues ({ { "Model", (float) (rounds % 4) }, { "Depth", 0.1f * (float) (rounds % 10) } }, "User " + juce::String (rounds)); break;
+            case 1: p.getPresetManager().chooseFactory (rounds % p.getNumPrograms()); break;
             case 2: p.setStateInformation (factoryProject.getData(), (int) factoryProject.getSize()); break;
             default: p.setStateInformation (userProject.getData(), (int) userProject.getSize()); break;
         }
-        const auto selection = p.getPresetSelection();
+        const auto selection = p.getPresetManager().getSelection();
         EXPECT_TRUE (selection.factoryIndex >= -1 && selection.factoryIndex < p.getNumPrograms());
         pumpMessages (5);
         ++rounds;

@@ -2,7 +2,7 @@
 // loading user presets, as the user and the host see them.
 #include "EditorTestSupport.h"
 
-#include "processor/Presets.h"
+#include "processor/presets/PresetFile.h"
 
 using namespace sorvanta;
 using sorvanta::testing::OpenEditor;
@@ -12,7 +12,7 @@ namespace
 // The editor with its user presets in a folder of the test's own (not yet made).
 struct PresetWindow
 {
-    PresetWindow() { menu().setFolder (folder); }
+    PresetWindow() { open.processor.getPresetManager().setFolder (folder); }
     ~PresetWindow() { scratch.deleteRecursively(); }
 
     PresetMenu& menu() { return open.probe().presetMenu(); }
@@ -204,7 +204,7 @@ TEST (PresetMenu, ChoosingAFactoryPresetIsOneChangeAndKeepsTheWindowSize)
     menu.itemChosen (PresetMenu::firstFactoryItem + 10);
     EXPECT_EQ (host.events, host.oneChangeSet());
     EXPECT_EQ (window.open.processor.getCurrentProgram(), 10);
-    EXPECT_EQ (menu.getButtonText(), presetName (factoryPresets()[10])) << "shown at once";
+    EXPECT_EQ (menu.getButtonText(), PresetManager::factoryName (10)) << "shown at once";
     EXPECT_EQ ((int) window.open.raw (ParamID::model), modelIndex (factoryPresets()[10].model));
     EXPECT_EQ ((int) window.open.raw (ParamID::voice), factoryPresets()[10].voice);
     EXPECT_EQ (window.open.editor->getWidth(), 1260);

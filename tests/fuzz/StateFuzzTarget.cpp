@@ -7,7 +7,7 @@
 // Built as a libFuzzer target with clang (scripts/fuzz.sh) and, with any compiler, as a replay
 // program that CI runs over the committed corpus.
 
-#include "processor/Presets.h"
+#include "processor/presets/PresetFile.h"
 #include "processor/SavedState.h"
 #include "processor/SorvantaProcessor.h"
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (reading.values.has_value())
     {
         SorvantaProcessor loaded;
-        loaded.loadPreset (*reading.values, "fuzz");
+        loaded.getPresetManager().loadValues (*reading.values, "fuzz");
         checkInvariants (loaded);
     }
     else if (reading.problem.isEmpty())

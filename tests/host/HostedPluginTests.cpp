@@ -1,5 +1,5 @@
 #include "PluginLoader.h"
-#include "processor/FactoryPresets.h"
+#include "processor/presets/FactoryPresets.h"
 #include "support/BuiltBundles.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "LilvHost.h"
 #include "TestSignal.h"
-#include "processor/Presets.h"
+#include "processor/presets/PresetManager.h"
 #include "processor/SorvantaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -313,13 +313,13 @@ TEST_F (Lv2Ports, FactoryPresetsAreListedAndSetThePluginAndThePorts)
     {
         const auto& preset = sorvanta::factoryPresets()[(size_t) i];
         SCOPED_TRACE (preset.name);
-        const auto found = uriByLabel.find (sorvanta::presetName (preset).toStdString());
+        const auto found = uriByLabel.find (sorvanta::PresetManager::factoryName (i).toStdString());
         ASSERT_NE (found, uriByLabel.end());
         EXPECT_EQ (found->second, pluginUri + ":preset" + std::to_string (i + 1));
 
         LilvState* state = world.loadPreset (found->second);
         ASSERT_NE (state, nullptr);
-        const auto values = sorvanta::presetValues (preset);
+        const auto values = sorvanta::PresetManager::factoryValues (i);
 
         for (const auto ports : { Instance::Ports::afterState, Instance::Ports::notRestored })
         {

@@ -1,6 +1,6 @@
 // The factory presets as programs, user preset files, and what loading either does to the
 // parameters, to what a host is told and to the saved state.
-#include "processor/Presets.h"
+#include "processor/presets/PresetFile.h"
 #include "processor/SavedState.h"
 #include "processor/SorvantaProcessor.h"
 
@@ -104,14 +104,14 @@ juce::String presetText (const juce::String& entries, const juce::String& root =
 TEST (FactoryPresets, NamesAreSafeInEveryFormat)
 {
     std::set<std::string> seen;
-    for (const auto& preset : factoryPresets())
+    for (int i = 0; i < numFactoryPresets; ++i)
     {
-        const std::string name (preset.name);
+        const std::string name (factoryPresets()[(size_t) i].name);
         SCOPED_TRACE (name);
         EXPECT_FALSE (name.empty());
-        EXPECT_LE (presetName (preset).length(), 20);
+        EXPECT_LE (PresetManager::factoryName (i).length(), 20);
         EXPECT_TRUE (SavedState::isWellFormedUtf8 (name.data(), (int) name.size()));
-        EXPECT_EQ (presetName (preset).trim(), presetName (preset));
+        EXPECT_EQ (PresetManager::factoryName (i).trim(), PresetManager::factoryName (i));
         for (const char character : name)
         {
             const auto c = (unsigned char) character;
@@ -120,16 +120,17 @@ TEST (FactoryPresets, NamesAreSafeInEveryFormat)
             EXPECT_NE (c, '"');
             EXPECT_NE (c, '\\');
         }
-        EXPECT_TRUE (seen.insert (presetName (preset).toLowerCase().toStdString()).second) << "named twice";
+        EXPECT_TRUE (seen.insert (PresetManager::factoryName (i).toLowerCase().toStdString()).second) << "named twice";
     }
 }
 
 TEST (FactoryPresets, NameEveryParameterWithinItsRange)
 {
     SorvantaProcessor processor;
-    for (const auto& preset : factoryPresets())
+    for (int i = 0; i < numFactoryPresets; ++i)
     {
-        const auto values = presetValues (preset);
+        const auto& preset = factoryPresets()[(size_t) i];
+        const auto values = PresetManager::factoryValues (i);
         for (auto* p : processor.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
@@ -153,12 +154,12 @@ TEST (FactoryPresets, TheFirstIsWhatAFreshInstanceHolds)
     for (auto* p : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        const auto values = presetValues (factoryPresets()[0]);
+        const auto values = PresetManager::factoryValues (0);
         EXPECT_NEAR (ranged->convertTo0to1 (values.at (ranged->getParameterID())), ranged->getDefaultValue(), 1.0e-6f)
             << ranged->getParameterID();
     }
-    const auto selection = processor.getPresetSelection();
-    EXPECT_EQ (selection.name, presetName (factoryPresets()[0]));
+    const auto selection = processor.getPresetManager().getSelection();
+    EXPECT_EQ (selection.name, PresetManager::factoryName (0));
     EXPECT_EQ (selection.factoryIndex, 0);
     EXPECT_FALSE (selection.modified);
 }
@@ -173,18 +174,18 @@ TEST (Programs, AreTheFactoryPresetsAndSetEveryParameterAsOneChange)
     {
         const auto& preset = factoryPresets()[(size_t) i];
         SCOPED_TRACE (preset.name);
-        EXPECT_EQ (processor.getProgramName (i), presetName (preset));
+        EXPECT_EQ (processor.getProgramName (i), PresetManager::factoryName (i));
 
         makeDistinct (processor);
         HostRecord host (processor);
         processor.setCurrentProgram (i);
         EXPECT_EQ (processor.getCurrentProgram(), i);
-        expectPresetValues (processor, presetValues (preset), preset.name);
+        expectPresetValues (processor, PresetManager::factoryValues (i), preset.name);
         EXPECT_EQ (host.events, host.oneChangeSet());
         EXPECT_EQ (host.programChanges, 0) << "the host chose it: nothing to tell it";
 
-        const auto selection = processor.getPresetSelection();
-        EXPECT_EQ (selection.name, presetName (preset));
+        const auto selection = processor.getPresetManager().getSelection();
+        EXPECT_EQ (selection.name, PresetManager::factoryName (i));
         EXPECT_EQ (selection.factoryIndex, i);
         EXPECT_FALSE (selection.modified);
     }
@@ -195,7 +196,7 @@ TEST (Programs, AreTheFactoryPresetsAndSetEveryParameterAsOneChange)
 
     // The window's choice is the same change, and the host's program display follows.
     HostRecord host (processor);
-    processor.chooseFactoryPreset (5);
+    processor.getPresetManager().chooseFactory (5);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     EXPECT_EQ (host.events, host.oneChangeSet());
     EXPECT_EQ (host.programChanges, 1);
@@ -212,11 +213,11 @@ TEST (Programs, OutOfRangeOrRenamedChangeNothing)
     for (int index : { -1, numFactoryPresets, 1000 })
     {
         processor.setCurrentProgram (index);
-        processor.chooseFactoryPreset (index);
+        processor.getPresetManager().chooseFactory (index);
         EXPECT_EQ (processor.getProgramName (index), juce::String()) << index;
     }
     processor.changeProgramName (3, "Renamed");
-    EXPECT_EQ (processor.getProgramName (3), presetName (factoryPresets()[3]));
+    EXPECT_EQ (processor.getProgramName (3), PresetManager::factoryName (3));
 
     EXPECT_EQ (plainValues (processor), before);
     EXPECT_EQ (processor.getCurrentProgram(), 3);
@@ -229,11 +230,11 @@ TEST (Programs, SelectionIsMarkedModifiedOnceAParameterMoves)
     SorvantaProcessor processor;
     processor.setCurrentProgram (4);
     setPlain (processor, ParamID::depth, 0.2f);
-    EXPECT_TRUE (processor.getPresetSelection().modified);
+    EXPECT_TRUE (processor.getPresetManager().getSelection().modified);
 
     // Back where the preset put it: not modified any more.
     setPlain (processor, ParamID::depth, factoryPresets()[4].depth);
-    EXPECT_FALSE (processor.getPresetSelection().modified);
+    EXPECT_FALSE (processor.getPresetManager().getSelection().modified);
 }
 
 // A project keeps the settings, not the preset's name: restored, a factory preset's settings are
@@ -252,11 +253,11 @@ TEST (Programs, SurviveTheSavedStateAndAreFoundAgainInIt)
         SorvantaProcessor restored;
         makeDistinct (restored);
         restored.setStateInformation (block.getData(), (int) block.getSize());
-        expectPresetValues (restored, presetValues (preset), preset.name);
+        expectPresetValues (restored, PresetManager::factoryValues (i), preset.name);
         EXPECT_EQ (plainValues (restored), plainValues (source));
         EXPECT_EQ (restored.getCurrentProgram(), i);
-        EXPECT_EQ (restored.getPresetSelection().name, presetName (preset));
-        EXPECT_FALSE (restored.getPresetSelection().modified);
+        EXPECT_EQ (restored.getPresetManager().getSelection().name, PresetManager::factoryName (i));
+        EXPECT_FALSE (restored.getPresetManager().getSelection().modified);
     }
 
     SorvantaProcessor source;
@@ -268,11 +269,11 @@ TEST (Programs, SurviveTheSavedStateAndAreFoundAgainInIt)
     restored.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (plainValues (restored), plainValues (source));
     // The edited preset comes back as that preset, edited; moving the depth back clears the mark.
-    EXPECT_EQ (restored.getPresetSelection().name, presetName (factoryPresets()[2]));
-    EXPECT_EQ (restored.getPresetSelection().factoryIndex, 2);
-    EXPECT_TRUE (restored.getPresetSelection().modified);
+    EXPECT_EQ (restored.getPresetManager().getSelection().name, PresetManager::factoryName (2));
+    EXPECT_EQ (restored.getPresetManager().getSelection().factoryIndex, 2);
+    EXPECT_TRUE (restored.getPresetManager().getSelection().modified);
     setPlain (restored, ParamID::depth, factoryPresets()[2].depth);
-    EXPECT_FALSE (restored.getPresetSelection().modified);
+    EXPECT_FALSE (restored.getPresetManager().getSelection().modified);
     // The program chosen last comes back as the current one, so a host that restores its
     // program parameter after the state (with the same program) finds nothing to change and
     // keeps the edited depth.
@@ -309,13 +310,13 @@ TEST (PresetFiles, RoundTripTheParametersAndNothingElse)
     const auto reading = PresetFile::read (file, loaded.parameters);
     ASSERT_TRUE (reading.values.has_value()) << reading.problem;
     HostRecord host (loaded);
-    loaded.loadPreset (*reading.values, "Mine");
+    loaded.getPresetManager().loadValues (*reading.values, "Mine");
     EXPECT_EQ (plainValues (loaded), plainValues (source));
     EXPECT_EQ (host.events, host.oneChangeSet());
     EXPECT_EQ (loaded.getEditorWidth(), 1000);
     EXPECT_EQ (loaded.getEditorHeight(), 388);
-    EXPECT_EQ (loaded.getPresetSelection().name, "Mine");
-    EXPECT_EQ (loaded.getPresetSelection().factoryIndex, -1);
+    EXPECT_EQ (loaded.getPresetManager().getSelection().name, "Mine");
+    EXPECT_EQ (loaded.getPresetManager().getSelection().factoryIndex, -1);
     EXPECT_EQ (loaded.getCurrentProgram(), 0) << "the program stays the last factory preset chosen";
 
     // Saved with the project and reopened: the settings and the preset's name come back.
@@ -324,17 +325,17 @@ TEST (PresetFiles, RoundTripTheParametersAndNothingElse)
     SorvantaProcessor reopened;
     reopened.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (plainValues (reopened), plainValues (source));
-    EXPECT_EQ (reopened.getPresetSelection().name, "Mine");
-    EXPECT_EQ (reopened.getPresetSelection().factoryIndex, -1);
-    EXPECT_FALSE (reopened.getPresetSelection().modified);
+    EXPECT_EQ (reopened.getPresetManager().getSelection().name, "Mine");
+    EXPECT_EQ (reopened.getPresetManager().getSelection().factoryIndex, -1);
+    EXPECT_FALSE (reopened.getPresetManager().getSelection().modified);
 
     // Edited, saved and reopened: still that preset, and still marked as edited.
     setPlain (loaded, ParamID::depth, 0.11f);
     loaded.getStateInformation (block);
     SorvantaProcessor reopenedEdited;
     reopenedEdited.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (reopenedEdited.getPresetSelection().name, "Mine");
-    EXPECT_TRUE (reopenedEdited.getPresetSelection().modified);
+    EXPECT_EQ (reopenedEdited.getPresetManager().getSelection().name, "Mine");
+    EXPECT_TRUE (reopenedEdited.getPresetManager().getSelection().modified);
 }
 
 TEST (PresetFiles, ParametersAFileDoesNotNameTakeTheirDefaultsAndUnknownOnesArePassedOver)
@@ -345,7 +346,7 @@ TEST (PresetFiles, ParametersAFileDoesNotNameTakeTheirDefaultsAndUnknownOnesAreP
                                                                    "<PARAM id=\"Shimmer\" value=\"12\"/>")),
                                             processor.parameters);
     ASSERT_TRUE (reading.values.has_value()) << reading.problem;
-    processor.loadPreset (*reading.values, "Sparse");
+    processor.getPresetManager().loadValues (*reading.values, "Sparse");
 
     for (auto* p : processor.getParameters())
     {

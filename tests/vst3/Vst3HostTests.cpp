@@ -1,7 +1,7 @@
 // The built VST3 module through the SDK's interfaces, as a host reads and drives it.
 
 #include "BareVst3Host.h"
-#include "processor/FactoryPresets.h"
+#include "processor/presets/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-// The preset workflow without a window: what the menu lists, loads, saves and steps through,
-// as a user of the plug-in sees it (names, files in the folder, the selection shown).
-#include "processor/PresetLibrary.h"
+// The presets without a window: what the menu lists, loads, saves and steps through, as a user
+// of the plug-in sees it (names, files in the folder, the selection shown), on the processor's
+// own preset manager.
+#include "processor/presets/PresetManager.h"
 #include "processor/SorvantaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@ namespace
 {
 struct Library
 {
-    Library() { folder.deleteRecursively(); }
+    Library()
+    {
+        folder.deleteRecursively();
+        library.setFolder (folder);
+    }
     ~Library() { folder.deleteRecursively(); }
 
     juce::File file (const char* name) const { return folder.getChildFile (juce::String (name) + PresetFile::extension); }
@@ -33,7 +38,7 @@ struct Library
 
     juce::String shown() const
     {
-        const auto selection = processor.getPresetSelection();
+        const auto selection = library.getSelection();
         return selection.modified ? selection.name + " *" : selection.name;
     }
 
@@ -44,11 +49,11 @@ struct Library
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile (juce::String ("sorvanta-library-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     SorvantaProcessor processor;
-    PresetLibrary library { processor, folder };
+    PresetManager& library = processor.getPresetManager();
 };
 } // namespace
 
-TEST (PresetLibrary, ListsPresetFilesByNameWithNumbersInOrder)
+TEST (PresetManager, ListsPresetFilesByNameWithNumbersInOrder)
 {
     Library l;
     EXPECT_TRUE (l.library.userPresets().isEmpty()) << "no folder yet";
@@ -58,7 +63,7 @@ TEST (PresetLibrary, ListsPresetFilesByNameWithNumbersInOrder)
     EXPECT_EQ (l.listed(), juce::StringArray ({ "2 x", "10 x", "A", "b" }));
 }
 
-TEST (PresetLibrary, SavesUnderALegalNameAndSaysWhenOneExists)
+TEST (PresetManager, SavesUnderALegalNameAndSaysWhenOneExists)
 {
     Library l;
     l.setDepth (0.3f);
@@ -82,7 +87,7 @@ TEST (PresetLibrary, SavesUnderALegalNameAndSaysWhenOneExists)
     EXPECT_EQ (l.listed(), juce::StringArray ({ "Slow Room" }));
 }
 
-TEST (PresetLibrary, RefusesNamesThatCannotBeFilesAndFilesThatAreNotPresets)
+TEST (PresetManager, RefusesNamesThatCannotBeFilesAndFilesThatAreNotPresets)
 {
     Library l;
     for (const auto* name : { "", "   ", "...", ".hidden", "///" })
@@ -102,7 +107,7 @@ TEST (PresetLibrary, RefusesNamesThatCannotBeFilesAndFilesThatAreNotPresets)
     EXPECT_EQ (l.shown(), "Kept *");
 }
 
-TEST (PresetLibrary, LoadingAFileOrChoosingAProgramIsWhatTheHostAndTheMenuShow)
+TEST (PresetManager, LoadingAFileOrChoosingAProgramIsWhatTheHostAndTheMenuShow)
 {
     Library l;
     l.library.chooseFactory (3);
@@ -121,7 +126,7 @@ TEST (PresetLibrary, LoadingAFileOrChoosingAProgramIsWhatTheHostAndTheMenuShow)
     EXPECT_NEAR (l.depth(), 0.01f, 1.0e-6f);
 }
 
-TEST (PresetLibrary, StepsThroughFactoryThenUserPresetsInMenuOrderAndRoundTheEnds)
+TEST (PresetManager, StepsThroughFactoryThenUserPresetsInMenuOrderAndRoundTheEnds)
 {
     Library l;
     for (const auto* name : { "Zed", "Alpha" })

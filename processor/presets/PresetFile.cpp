@@ -1,4 +1,4 @@
-#include "processor/Presets.h"
+#include "processor/presets/PresetFile.h"
 
 #include "processor/Parameters.h"
 #include "processor/SavedState.h"
@@ -8,23 +8,6 @@
 
 namespace sorvanta
 {
-PresetValues presetValues (const FactoryPreset& preset)
-{
-    return { { ParamID::on, preset.on ? 1.0f : 0.0f },
-             { ParamID::model, (float) modelIndex (preset.model) },
-             { ParamID::voice, (float) preset.voice },
-             { ParamID::depth, preset.depth },
-             { ParamID::speed, preset.speed },
-             { ParamID::sync, preset.sync ? 1.0f : 0.0f },
-             { ParamID::vintage, preset.vintage ? 1.0f : 0.0f },
-             { ParamID::mix, preset.mix } };
-}
-
-juce::String presetName (const FactoryPreset& preset)
-{
-    return juce::String::fromUTF8 (preset.name);
-}
-
 namespace PresetFile
 {
     namespace

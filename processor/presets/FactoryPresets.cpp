@@ -1,4 +1,4 @@
-#include "processor/FactoryPresets.h"
+#include "processor/presets/FactoryPresets.h"
 
 #include "dsp/driver/SyncDivisions.h"
 

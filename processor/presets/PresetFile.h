@@ -1,7 +1,5 @@
 #pragma once
 
-#include "processor/FactoryPresets.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
@@ -12,12 +10,6 @@ namespace sorvanta
 // A preset's settings: plain parameter values (a choice's index, 0 or 1 for a switch) by
 // parameter ID. A parameter a preset does not name takes its default when the preset loads.
 using PresetValues = std::map<juce::String, float>;
-
-// Every parameter's value in a factory preset.
-PresetValues presetValues (const FactoryPreset& preset);
-
-// A factory preset's name as the framework's text.
-juce::String presetName (const FactoryPreset& preset);
 
 // User presets: files holding the parameters in the saved state's XML form (parameters only,
 // never the window size), kept in the user's data folder.
