@@ -38,6 +38,15 @@ inline void reportCounters (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
+// Per stereo sample and per block, for the rows that vary the block length.
+inline void reportBlockCounters (benchmark::State& state, int block)
+{
+    const double samples = (double) state.iterations() * block;
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The framework's own chorus on the same buffer: a fixed point to measure the plug-in against.
 inline void frameworkChorusYardstick (benchmark::State& state)
 {

@@ -104,9 +104,16 @@ void hostedBlockSize (benchmark::State& state)
         state.SkipWithError (error.toRawUTF8());
         return;
     }
-    if (auto* modelParam = parameterNamed (*plugin, "MODEL"))
-        modelParam->setValueNotifyingHost (0.0f);
+    // The model after preparing: the LV2 host makes its instance there, and a value set before
+    // would not reach it (the LV2 rows then played CEX, the default).
     plugin->prepareToPlay (sampleRate, block);
+    auto* modelParam = parameterNamed (*plugin, "MODEL");
+    if (modelParam == nullptr)
+    {
+        state.SkipWithError ("the hosted plug-in has no MODEL parameter");
+        return;
+    }
+    modelParam->setValueNotifyingHost (0.0f);
 
     const auto input = sorvanta::bench::makeInput();
     juce::AudioBuffer<float> buffer (2, block);
@@ -129,10 +136,7 @@ void hostedBlockSize (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    const double samples = (double) state.iterations() * block;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    sorvanta::bench::reportBlockCounters (state, block);
     state.SetLabel (std::string ("J60 (") + (lv2 ? "LV2" : "VST3") + "), blocks of " + std::to_string (block));
 }
 } // namespace

@@ -2,6 +2,8 @@
 // against the framework's own chorus on the same buffer as a fixed yardstick.
 //
 //   build/bench/sorvanta_processor_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//   build/bench/sorvanta_processor_bench --benchmark_filter=processorBlockSize --benchmark_repetitions=7
+//       --benchmark_enable_random_interleaving=true   (our own fixed cost per block, no wrapper)
 //
 // Counters: ns_per_sample (per stereo sample) and realtime_x (seconds of audio per CPU
 // second). After the table, each case's CPU time is given as a multiple of the yardstick's.
@@ -88,11 +90,47 @@ void silentTailAfterBurst (benchmark::State& state)
     state.SetLabel (sorvanta::modelLabels[model].toStdString() + ", burst then 2 s of silence");
 }
 
+// Our own fixed work per block, without any format's wrapper: J60 at blocks of 32, 64 and 512
+// samples, straight into the processor. ns_per_block less ns_per_sample(512) x the block's
+// samples is what a block costs besides its samples; sorvanta_hosted_bench's rows of the same
+// name add each wrapper's share.
+void processorBlockSize (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    sorvanta::SorvantaProcessor processor;
+    auto* modelParam = processor.parameters.getParameter (sorvanta::ParamID::model);
+    modelParam->setValueNotifyingHost (modelParam->convertTo0to1 (0.0f));
+    processor.prepareToPlay (sampleRate, block);
+
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    const auto nextBlock = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, offset, block);
+        offset = (offset + block) % blockSize;
+        processor.processBlock (buffer, midi);
+    };
+    for (int i = 0; i < 40 * blockSize / block; ++i)
+        nextBlock();
+
+    for (auto _ : state)
+    {
+        nextBlock();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    sorvanta::bench::reportBlockCounters (state, block);
+    state.SetLabel ("J60, blocks of " + std::to_string (block));
+}
+
 } // namespace
 
 BENCHMARK (frameworkChorusYardstick);
 BENCHMARK (silentTailAfterBurst)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlock)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+BENCHMARK (processorBlockSize)->Arg (32)->Arg (64)->Arg (512);
 
 int main (int argc, char** argv)
 {
