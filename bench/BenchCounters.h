@@ -4,6 +4,7 @@
 // table that puts each case next to the framework chorus yardstick.
 // The including program links the framework modules (through the core or the hosting library).
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
@@ -38,9 +39,31 @@ inline void reportCounters (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
-// Per stereo sample and per block, for the rows that vary the block length.
-inline void reportBlockCounters (benchmark::State& state, int block)
+// The rows that vary the block length: the input played through a prepared processor in blocks
+// of `block` samples (round the input's length), timed per stereo sample and per block.
+inline void timeBlocks (benchmark::State& state, juce::AudioProcessor& processor, int block)
 {
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    const auto nextBlock = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, offset, block);
+        offset = (offset + block) % blockSize;
+        processor.processBlock (buffer, midi);
+    };
+
+    for (int i = 0; i < 40 * blockSize / block; ++i)
+        nextBlock();
+
+    for (auto _ : state)
+    {
+        nextBlock();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
     const double samples = (double) state.iterations() * block;
     state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["ns_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-9,

@@ -115,28 +115,7 @@ void hostedBlockSize (benchmark::State& state)
     }
     modelParam->setValueNotifyingHost (0.0f);
 
-    const auto input = sorvanta::bench::makeInput();
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    int offset = 0;
-    const auto nextBlock = [&]
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input, c, offset, block);
-        offset = (offset + block) % blockSize;
-        plugin->processBlock (buffer, midi);
-    };
-
-    for (int i = 0; i < 40 * blockSize / block; ++i)
-        nextBlock();
-
-    for (auto _ : state)
-    {
-        nextBlock();
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    sorvanta::bench::reportBlockCounters (state, block);
+    sorvanta::bench::timeBlocks (state, *plugin, block);
     state.SetLabel (std::string ("J60 (") + (lv2 ? "LV2" : "VST3") + "), blocks of " + std::to_string (block));
 }
 } // namespace

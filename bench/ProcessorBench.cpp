@@ -102,26 +102,7 @@ void processorBlockSize (benchmark::State& state)
     modelParam->setValueNotifyingHost (modelParam->convertTo0to1 (0.0f));
     processor.prepareToPlay (sampleRate, block);
 
-    const auto input = makeInput();
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    int offset = 0;
-    const auto nextBlock = [&]
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input, c, offset, block);
-        offset = (offset + block) % blockSize;
-        processor.processBlock (buffer, midi);
-    };
-    for (int i = 0; i < 40 * blockSize / block; ++i)
-        nextBlock();
-
-    for (auto _ : state)
-    {
-        nextBlock();
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    sorvanta::bench::reportBlockCounters (state, block);
+    sorvanta::bench::timeBlocks (state, processor, block);
     state.SetLabel ("J60, blocks of " + std::to_string (block));
 }
 
