@@ -63,9 +63,8 @@ apt-get install --simulate --no-install-recommends "$deb" > "$work/apt.txt" \
 grep -q '^Inst sorvanta:arm64 ' "$work/apt.txt" || { cat "$work/apt.txt" >&2; exit 1; }
 echo "arm64-check: apt would install it with $(grep -c '^Inst ' "$work/apt.txt") packages"
 
-# The renderer from the package, as installed: under qemu, with the arm64 libraries of the
-# cross compiler's root and of multiarch.
-arm64_render() { qemu-aarch64-static -L /usr/aarch64-linux-gnu "$pkgroot/usr/bin/sorvanta-render" "$@"; }
+# The renderer from the package, as installed: under qemu, with Debian's arm64 libraries.
+arm64_render() { "$root/scripts/run-arm64.sh" "$pkgroot/usr/bin/sorvanta-render" "$@"; }
 native_render() { "$build_dir/bin/sorvanta-render" "$@"; }
 native_bundles=$build_dir/packaging/Sorvanta_artefacts/Release
 declare -A native_bundle=([vst3]=$native_bundles/VST3/Sorvanta.vst3 [lv2]=$native_bundles/LV2/Sorvanta.lv2)
