@@ -63,9 +63,8 @@ apt-get install --simulate --no-install-recommends "$deb" > "$work/apt.txt" \
 grep -q '^Inst sorvanta:arm64 ' "$work/apt.txt" || { cat "$work/apt.txt" >&2; exit 1; }
 echo "arm64-check: apt would install it with $(grep -c '^Inst ' "$work/apt.txt") packages"
 
-# The renderer from the package, as installed: under qemu, with the arm64 libraries of the
-# cross compiler's root and of multiarch.
-arm64_render() { qemu-aarch64-static -L /usr/aarch64-linux-gnu "$pkgroot/usr/bin/sorvanta-render" "$@"; }
+# The renderer from the package, as installed: under qemu, with Debian's arm64 libraries.
+arm64_render() { "$root/scripts/run-arm64.sh" "$pkgroot/usr/bin/sorvanta-render" "$@"; }
 native_render() { "$build_dir/bin/sorvanta-render" "$@"; }
 native_bundles=$build_dir/packaging/Sorvanta_artefacts/Release
 declare -A native_bundle=([vst3]=$native_bundles/VST3/Sorvanta.vst3 [lv2]=$native_bundles/LV2/Sorvanta.lv2)
@@ -74,39 +73,38 @@ declare -A arm64_bundle=([vst3]=$pkgroot/usr/lib/vst3/Sorvanta.vst3 [lv2]=$pkgro
 # Prints how two 32-bit float WAV files differ: samples that differ, the first, the largest gap.
 describe_difference() {
   python3 - "$1" "$2" <<'PY'
-import struct, sys
-import numpy as np
+import array, struct, sys
 def samples(path):
     data = open(path, 'rb').read()
     pos = 12
     while pos + 8 <= len(data):
         tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
         if tag == b'data':
-            return np.frombuffer(data[pos + 8:pos + 8 + size], dtype='<f4')
+            values = array.array('f', data[pos + 8:pos + 8 + size])
+            if sys.byteorder != 'little':
+                values.byteswap()
+            return values
         pos += 8 + size + (size & 1)
     sys.exit('no data chunk in ' + path)
 a, b = samples(sys.argv[1]), samples(sys.argv[2])
-if a.size != b.size:
-    print(f'lengths differ: {a.size} and {b.size} values'); sys.exit()
-diff = np.flatnonzero(a.view('<u4') != b.view('<u4'))
-if diff.size == 0:
+if len(a) != len(b):
+    print(f'lengths differ: {len(a)} and {len(b)} values'); sys.exit()
+diff = [i for i in range(len(a)) if struct.pack('<f', a[i]) != struct.pack('<f', b[i])]
+if not diff:
     print('same samples, other header bytes'); sys.exit()
-gap = np.abs(a.astype(np.float64) - b.astype(np.float64))
-print(f'{diff.size} of {a.size} values differ, the first at value {diff[0]} '
-      f'({a[diff[0]]!r} vs {b[diff[0]]!r}), the largest gap {gap.max():.3g}')
+gap = max(abs(a[i] - b[i]) for i in diff)
+print(f'{len(diff)} of {len(a)} values differ, the first at value {diff[0]} '
+      f'({a[diff[0]]!r} vs {b[diff[0]]!r}), the largest gap {gap:.3g}')
 PY
 }
 
 step "renders: the amd64 renderer and bundles, then the arm64 ones under qemu"
 native_render --quiet --force --demo --bits 32f --save-demo-input "$work/demo-dry.wav" "$work/demo-amd64.wav"
-settings=(
-  "Model=J60"
-  "Model=J60 Voice=2 Depth=80 Vintage=on"
-  "Model=CEX Depth=100 Speed=2"
-  "Model=CLONE Mix=40"
-  "Model=DIMD Voice=3 Depth=70"
-  "Model=DIMD Voice=4 Speed=1/4 Sync=on"
-)
+# The same six settings in each format's own terms: the VST3 parameters read the plug-in's
+# texts; an LV2 host sees the continuous controls as ports from 0 to 1.
+declare -A settings
+settings[vst3]="Model=J60|Model=J60 Voice=2 Depth=80 Vintage=on|Model=CEX Depth=100 Speed=2|Model=CLONE Mix=40|Model=DIMD Voice=3 Depth=70|Model=DIMD Voice=4 Speed=1/4 Sync=on"
+settings[lv2]="Model=J60|Model=J60 Voice=2 Depth=0.8 Vintage=on|Model=CEX Depth=1 Speed=1|Model=CLONE Mix=0.4|Model=DIMD Voice=3 Depth=0.7|Model=DIMD Voice=4 Speed=0.5 Sync=on"
 failures=0
 compare() { # compare NAME NATIVE ARM64
   if cmp -s "$2" "$3"; then
@@ -117,14 +115,15 @@ compare() { # compare NAME NATIVE ARM64
   fi
 }
 for format in vst3 lv2; do
-  for i in "${!settings[@]}"; do
+  IFS='|' read -r -a cases <<< "${settings[$format]}"
+  for i in "${!cases[@]}"; do
     args=()
-    for s in ${settings[$i]}; do args+=(--set "$s"); done
+    for s in ${cases[$i]}; do args+=(--set "$s"); done
     native_render --quiet --force --bits 32f --plugin "${native_bundle[$format]}" "${args[@]}" \
       "$work/demo-dry.wav" "$work/$format-$i-amd64.wav"
     arm64_render --quiet --force --bits 32f --plugin "${arm64_bundle[$format]}" "${args[@]}" \
       "$work/demo-dry.wav" "$work/$format-$i-arm64.wav"
-    compare "$format ${settings[$i]}" "$work/$format-$i-amd64.wav" "$work/$format-$i-arm64.wav"
+    compare "$format ${cases[$i]}" "$work/$format-$i-amd64.wav" "$work/$format-$i-arm64.wav"
   done
 done
 # The demo end to end on each machine: the input synthesised there as well.

@@ -39,6 +39,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# -L: the arm64 dynamic loader and runtime libraries of the cross compiler's root, where the
-# machine has no arm64 C library of its own.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# Programs run under qemu with one arm64 C library, the machine's own or the cross root's (the
+# script says why), chosen each time they run: the arm64 libraries may arrive after configuring.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/run-arm64.sh")
