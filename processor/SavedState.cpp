@@ -9,17 +9,22 @@ namespace sorvanta::SavedState
 {
 namespace
 {
-    void removeNonFiniteValues (juce::XmlElement& root)
+    void removeValuesThatAreNotNumbers (juce::XmlElement& root)
     {
         for (auto* child : root.getChildIterator())
-        {
-            if (! child->hasAttribute ("value"))
-                continue;
-
-            const double value = child->getStringAttribute ("value").getDoubleValue();
-            if (! std::isfinite (value))
+            if (child->hasAttribute ("value") && ! readNumber (child->getStringAttribute ("value")))
                 child->removeAttribute ("value");
-        }
+    }
+
+    // Steps over an optional sign and digits; how many digits there were.
+    int skipDigits (juce::String::CharPointerType& p, bool signAllowed) noexcept
+    {
+        if (signAllowed && (*p == '+' || *p == '-'))
+            ++p;
+        int digits = 0;
+        for (; p.isDigit(); ++p)
+            ++digits;
+        return digits;
     }
 
     // XML forbids an attribute twice on one element, but the framework's parser keeps both
@@ -81,7 +86,7 @@ std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (treeType) || repeatsAnAttribute (*xml))
         return std::nullopt;
 
-    removeNonFiniteValues (*xml);
+    removeValuesThatAreNotNumbers (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return std::nullopt;
@@ -209,6 +214,59 @@ void setParameterValue (juce::ValueTree& tree, const juce::String& parameterID, 
         tree.appendChild (child, nullptr);
     }
     child.setProperty ("value", value, nullptr);
+}
+
+std::optional<double> readNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    int digits = skipDigits (p, true);
+    if (*p == '.')
+    {
+        ++p;
+        digits += skipDigits (p, false);
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        const int exponentDigits = skipDigits (p, true);
+        if (exponentDigits == 0 || exponentDigits > 4)
+            return std::nullopt;
+    }
+    if (! p.isEmpty())
+        return std::nullopt;
+
+    auto start = trimmed.getCharPointer();
+    const double value = juce::CharacterFunctions::readDoubleValue (start);
+    if (! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+int readInt (const juce::var& value, int fallback)
+{
+    if (value.isInt())
+        return (int) value;
+    if (! value.isString())
+        return fallback;
+
+    const auto trimmed = value.toString().trim();
+    auto p = trimmed.getCharPointer();
+    if (*p == '-')
+        ++p;
+    const int digits = skipDigits (p, false);
+    if (digits == 0 || digits > 9 || ! p.isEmpty())
+        return fallback;
+    return trimmed.getIntValue();
+}
+
+bool readSwitch (const juce::var& value)
+{
+    if (value.isBool())
+        return (bool) value;
+    return readInt (value, 0) != 0 || value.toString().trim().equalsIgnoreCase ("true");
 }
 
 bool isAcceptableEditorSize (int width, int height) noexcept

@@ -25,8 +25,9 @@ namespace SavedState
     inline constexpr int minEditorWidth = 300, maxEditorWidth = 4000;
     inline constexpr int minEditorHeight = 100, maxEditorHeight = 4000;
 
-    // The parameter tree stored in a block, with non-finite parameter values removed
-    // (their parameters then fall back to the default); nothing for an unreadable block.
+    // The parameter tree stored in a block, with parameter values that are not numbers (see
+    // readNumber) removed (their parameters then fall back to the default); nothing for an
+    // unreadable block.
     std::optional<juce::ValueTree> readTree (const void* data, int sizeInBytes);
 
     // The parameter tree's document in plain XML text, as a preset file holds it: nothing for
@@ -56,6 +57,21 @@ namespace SavedState
 
     // Sets the value a state holds for a parameter, adding the parameter when it is missing.
     void setParameterValue (juce::ValueTree& tree, const juce::String& parameterID, float value);
+
+    // A number as a state or preset file holds one: an optional sign, digits with at most one
+    // point, and an optional exponent of at most four digits; nothing for any other text, or
+    // for a number too large to be finite. The framework's own conversion reads "abc" as 0, and
+    // overflows on an exponent of ten digits: every number we read from outside passes here
+    // first.
+    std::optional<double> readNumber (const juce::String& text);
+
+    // A whole-number property of a state (the window's size, the program): an optional minus and
+    // at most nine digits, else the fallback. The framework's conversion of longer texts wraps,
+    // and overflows on the smallest integer.
+    int readInt (const juce::var& value, int fallback);
+
+    // A switch property of a state: a whole number other than 0 (as readInt reads it) or "true".
+    bool readSwitch (const juce::var& value);
 
     // True for an editor size that a restored state may impose.
     bool isAcceptableEditorSize (int width, int height) noexcept;

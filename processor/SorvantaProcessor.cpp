@@ -161,8 +161,8 @@ void SorvantaProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree)
         return;
 
-    const int width = tree->getProperty (SavedState::editorWidthProperty, 0);
-    const int height = tree->getProperty (SavedState::editorHeightProperty, 0);
+    const int width = SavedState::readInt (tree->getProperty (SavedState::editorWidthProperty), 0);
+    const int height = SavedState::readInt (tree->getProperty (SavedState::editorHeightProperty), 0);
     if (SavedState::isAcceptableEditorSize (width, height))
         setEditorSize (width, height);
 

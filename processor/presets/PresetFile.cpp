@@ -10,24 +10,6 @@ namespace sorvanta
 {
 namespace PresetFile
 {
-    namespace
-    {
-        // A decimal number and nothing else (the framework's own conversion reads "abc" as 0).
-        std::optional<double> readNumber (const juce::String& text)
-        {
-            const auto trimmed = text.trim();
-            if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE")
-                || ! trimmed.containsAnyOf ("0123456789"))
-                return std::nullopt;
-
-            auto characters = trimmed.getCharPointer();
-            const double value = juce::CharacterFunctions::readDoubleValue (characters);
-            if (! characters.isEmpty() || ! std::isfinite (value))
-                return std::nullopt;
-            return value;
-        }
-    }
-
     juce::File defaultFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
@@ -92,7 +74,7 @@ namespace PresetFile
             if (parameter == nullptr)
                 continue; // a parameter of a later version
 
-            const auto value = readNumber (entry->getStringAttribute ("value"));
+            const auto value = SavedState::readNumber (entry->getStringAttribute ("value"));
             const auto& range = parameter->getNormalisableRange();
             if (! value || *value < (double) range.start || *value > (double) range.end)
                 return refuse ("It is damaged: its value of " + id + " is not one the parameter can take.");

@@ -176,7 +176,7 @@ void PresetManager::restoreFrom (const juce::ValueTree& state)
     // The program chosen last is chosen again, without its values: a host that restores its
     // program parameter after the state then finds that program chosen already, and does not
     // load the preset over settings edited since.
-    const int savedProgram = state.getProperty (SavedState::programProperty, -1);
+    const int savedProgram = SavedState::readInt (state.getProperty (SavedState::programProperty), -1);
     if (juce::isPositiveAndBelow (savedProgram, numFactoryPresets))
         currentProgram = savedProgram;
 
@@ -184,7 +184,7 @@ void PresetManager::restoreFrom (const juce::ValueTree& state)
     if (state.hasProperty (SavedState::presetNameProperty))
     {
         const auto name = state[SavedState::presetNameProperty].toString().substring (0, 256);
-        const bool edited = (bool) state[SavedState::presetEditedProperty];
+        const bool edited = SavedState::readSwitch (state[SavedState::presetEditedProperty]);
         if (name.isEmpty())
         {
             select ({}, -1, restored);

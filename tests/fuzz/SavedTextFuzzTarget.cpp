@@ -2,8 +2,8 @@
 // host hands us as a saved state, read as one, and read as the text of a preset file. Whatever
 // they are, they must be read quickly (libFuzzer's time limit catches a slow input: declared
 // entities once made a 60 KB state take minutes), a document that declares a document type or
-// entities must be refused by both readers, and a state that is taken holds no value that is not
-// a number.
+// entities must be refused by both readers, a state that is taken holds no value that is not
+// a number, and nothing read may overflow (the build checks for undefined behaviour).
 //
 // Built as a libFuzzer target with clang (scripts/fuzz.sh text); every test run also replays the
 // committed corpus through the whole processor (the state fuzz target).
@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         for (const auto& child : *tree)
             if (child.hasProperty ("value") && ! std::isfinite ((double) child["value"]))
                 fail ("a state kept a value that is not a number");
+
+        // The state's own properties, read as a restore reads them.
+        for (const auto* name : { SavedState::editorWidthProperty, SavedState::editorHeightProperty, SavedState::programProperty })
+            (void) SavedState::readInt (tree->getProperty (name), 0);
+        (void) SavedState::readSwitch (tree->getProperty (SavedState::presetEditedProperty));
     }
 
     if (SavedState::readDocument (text, length) != nullptr && SavedState::holdsMarkupDeclaration (text, length))

@@ -162,6 +162,11 @@ TEST (SavedState, DamagedOrForeignBlocks)
         { "Depth nan", [] { return wrapXmlText (stateXml ("1200", "467", "nan")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
         { "Depth inf", [] { return wrapXmlText (stateXml ("1200", "467", "inf")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
         { "Depth -inf", [] { return wrapXmlText (stateXml ("1200", "467", "-inf")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
+        { "Depth with a ten-digit exponent", [] { return wrapXmlText (stateXml ("1200", "467", "3e3333333333")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
+        { "Depth not a number", [] { return wrapXmlText (stateXml ("1200", "467", "abc")); }, Outcome::restoredWithSize, 1200, 467, 0.5f },
+        { "EditorW past nine digits", [] { return wrapXmlText (stateXml ("12000000000", "467")); }, Outcome::restoredKeepSize },
+        { "EditorW the smallest integer", [] { return wrapXmlText (stateXml ("-2147483648", "467")); }, Outcome::restoredKeepSize },
+        { "EditorW with a fraction", [] { return wrapXmlText (stateXml ("1200.5", "467")); }, Outcome::restoredKeepSize },
         { "EditorW 200", [] { return wrapXmlText (stateXml ("200", "467")); }, Outcome::restoredKeepSize },
         { "EditorH 5000", [] { return wrapXmlText (stateXml ("1200", "5000")); }, Outcome::restoredKeepSize },
         { "size missing", [] { return wrapXmlText (stateXml ("", "")); }, Outcome::restoredKeepSize },
@@ -199,6 +204,33 @@ TEST (SavedState, DamagedOrForeignBlocks)
         EXPECT_EQ (processor.getEditorWidth(), w);
         EXPECT_EQ (processor.getEditorHeight(), h);
     }
+}
+
+// Numbers from outside are read only in the forms we write them; anything else (an exponent
+// long enough to overflow the framework's conversion, the smallest integer, text) is no number.
+TEST (SavedState, NumbersAreReadOnlyInTheFormsWeWriteThem)
+{
+    const std::pair<const char*, double> numbers[] = { { "0.25", 0.25 }, { " -1 ", -1.0 }, { "1e-05", 1.0e-5 },
+                                                        { "+.5", 0.5 }, { "5.", 5.0 }, { "1E4", 1.0e4 } };
+    for (const auto& [text, value] : numbers)
+    {
+        const auto read = SavedState::readNumber (text);
+        ASSERT_TRUE (read.has_value()) << text;
+        EXPECT_DOUBLE_EQ (*read, value) << text;
+    }
+    for (const auto* text : { "", "abc", ".", "--1", "1-2", "nan", "inf", "1e", "1e99999", "3e3333333333", "1e400", "0x10" })
+        EXPECT_FALSE (SavedState::readNumber (text).has_value()) << text;
+
+    const std::pair<juce::var, int> integers[] = { { "1200", 1200 }, { " 300 ", 300 }, { "-1", -1 }, { "123456789", 123456789 },
+                                                   { "1234567890", 7 }, { "-2147483648", 7 }, { "12.5", 7 }, { "", 7 },
+                                                   { "x1", 7 }, { juce::var (42), 42 }, { juce::var(), 7 } };
+    for (const auto& [value, expected] : integers)
+        EXPECT_EQ (SavedState::readInt (value, 7), expected) << value.toString();
+
+    EXPECT_TRUE (SavedState::readSwitch ("1"));
+    EXPECT_TRUE (SavedState::readSwitch ("true"));
+    EXPECT_FALSE (SavedState::readSwitch ("0"));
+    EXPECT_FALSE (SavedState::readSwitch ("-2147483648"));
 }
 
 // Markup declarations never appear in a state we write, and the framework's parser expands
