@@ -133,10 +133,7 @@ PresetManager::Selection PresetManager::getSelection() const
 {
     const auto current = currentNormalisedValues();
     const juce::ScopedLock sl (lock);
-    Selection selection { selectedName, selectedFactoryIndex, selectedEdited };
-    for (size_t i = 0; i < current.size() && i < selectedValues.size(); ++i)
-        selection.modified = selection.modified || std::abs (current[i] - selectedValues[i]) > 1.0e-6f;
-    return selection;
+    return { selectedName, selectedFactoryIndex, selectedEdited || ! sameValues (current, selectedValues) };
 }
 
 juce::String PresetManager::step (int direction)
