@@ -22,18 +22,6 @@ struct FrameState
 
 inline constexpr int valuesPerCell = 6; // red, green, blue multipliers; red, green, blue additions
 
-// exp(-z) for the glow falloffs: (1 - z/16)^16 by four squarings, exactly 0 from z = 16 on.
-inline float fastDecay (float z) noexcept
-{
-    float v = 1.0f - z / 16.0f;
-    v = v > 0.0f ? v : 0.0f;
-    v *= v;
-    v *= v;
-    v *= v;
-    v *= v;
-    return v;
-}
-
 // Writes valuesPerCell * cellCount floats into grid, cell after cell in row order.
 void shadeCells (const ModelShape& model, const FrameState& frame, const float* planes, float* grid) noexcept;
 

@@ -1,9 +1,20 @@
 // The screen's still layers and the composition of a frame from them and the light field.
 #include "editor/SorvantaScreen.h"
 
+#include "dsp/circuit/StateSpaceKernel.h"
+#include "editor/ScreenComposePass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if SORVANTA_EDITOR_AVX2
+// Built with AVX2 in a file of its own; call only after checking.
+namespace sorvanta::avx2
+{
+void composeLitFrame (const LitFrame& frame) noexcept;
+}
+#endif
 
 namespace sorvanta
 {
@@ -119,11 +130,23 @@ void SorvantaScreen::renderStillLayers (int N, float g)
     }
 
     // Cell coordinates of each pixel column (and row): the 96 cells span the disc's diameter.
+    // Per byte of a line: the offset of its colour's values among its cell's, where it lies
+    // between that cell and the next, and the ordered 2 x 2 dither on even and odd lines.
+    static constexpr float dither[2][2] = { { 0.125f, 0.625f }, { 0.875f, 0.375f } };
     for (int i = 0; i < N; ++i)
     {
         const double gp = juce::jlimit (0.0, 94.996, (((i + 0.5 - half) / R) + 1.0) * 0.5 * gridCells - 0.5);
-        gridIndex[(size_t) i] = (int) gp;
-        gridFraction[(size_t) i] = (float) (gp - gridIndex[(size_t) i]);
+        const auto column = (size_t) i;
+        gridIndex[column] = (int) gp;
+        gridFraction[column] = (float) (gp - gridIndex[column]);
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const auto byte = column * 3 + (size_t) ch;
+            byteCell[byte] = gridIndex[column] * valuesPerCell + colourOfByte (ch);
+            byteFraction[byte] = gridFraction[column];
+            for (size_t parity = 0; parity < 2; ++parity)
+                byteDither[parity][byte] = dither[parity][i & 1];
+        }
     }
 }
 
@@ -137,83 +160,50 @@ void SorvantaScreen::composeFrame()
     const bool upperPair = 2.0f * a >= 1.0f;
     const auto& lower = layers[upperPair ? 1u : 0u];
     const auto& upper = layers[upperPair ? 2u : 1u];
-    const float b = upperPair ? 2.0f * a - 1.0f : 2.0f * a;
-    const bool lit = activity > 0.0f;
-
-    if (lit)
-        shadeGrid();
 
     const juce::Image::BitmapData out (output, juce::Image::BitmapData::writeOnly);
     const juce::Image::BitmapData lo (lower, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData up (upper, juce::Image::BitmapData::readOnly);
-    const double R = discRadius (N);
-    const double half = N / 2.0;
-    const size_t rowBytes = (size_t) N * (size_t) out.pixelStride;
     jassert (out.pixelStride == 3 && lo.pixelStride == 3 && up.pixelStride == 3);
+    jassert (out.lineStride == lo.lineStride && out.lineStride == up.lineStride);
 
-    // Light-field values of the current row, interpolated vertically, per cell column; then
-    // per byte of the row: multiplier, addition, and the ordered 2 x 2 dither.
-    std::array<float, gridCells * valuesPerCell> rowValues;
-    std::array<float, maxRenderSize * 3> byteMul, byteAdd;
-    static constexpr float dither[2][2] = { { 0.125f, 0.625f }, { 0.875f, 0.375f } };
-    std::array<std::array<float, maxRenderSize * 3>, 2> byteDither;
-    if (lit)
-        for (size_t parity = 0; parity < 2; ++parity)
-            for (size_t x = 0; x < (size_t) N; ++x)
-                for (size_t ch = 0; ch < 3; ++ch)
-                    byteDither[parity][x * 3 + ch] = dither[parity][x & 1];
-
-    for (int j = 0; j < N; ++j)
+    if (! (activity > 0.0f))
     {
-        auto* dst = out.getLinePointer (j);
-        const auto* loRow = lo.getLinePointer (j);
-        std::memcpy (dst, loRow, rowBytes);
-
-        const double dy = j + 0.5 - half;
-        if (! lit || std::abs (dy) >= R)
-            continue;
-
-        const double w = std::sqrt (R * R - dy * dy);
-        const int E = std::max ((int) (half - w), 0);
-        const int C = std::min ((int) (w + half) + 1, N - 1);
-
-        const int cellRow = gridIndex[(size_t) j];
-        const float fy = gridFraction[(size_t) j];
-        const float* above = shadingGrid.data() + (size_t) cellRow * gridCells * valuesPerCell;
-        const float* below = above + gridCells * valuesPerCell;
-        const int firstCell = gridIndex[(size_t) E];
-        const int lastCell = std::min (gridIndex[(size_t) C] + 1, gridCells - 1);
-        for (int k = firstCell * valuesPerCell; k < (lastCell + 1) * valuesPerCell; ++k)
-            rowValues[(size_t) k] = above[k] + (below[k] - above[k]) * fy;
-
-        // First the light-field values of every byte of the row (horizontal interpolation,
-        // a gather per pixel), then one straight pass over the bytes that the compiler runs on
-        // vector registers.
-        for (int x = E; x < C; ++x)
-        {
-            const int cell = gridIndex[(size_t) x];
-            const float fx = gridFraction[(size_t) x];
-            const float* left = rowValues.data() + cell * valuesPerCell;
-            const float* right = left + valuesPerCell;
-            for (int ch = 0; ch < 3; ++ch)
-            {
-                const int c = colourOfByte (ch);
-                const auto byte = (size_t) (x * 3 + ch);
-                byteMul[byte] = left[c] + (right[c] - left[c]) * fx;
-                byteAdd[byte] = left[c + 3] + (right[c + 3] - left[c + 3]) * fx;
-            }
-        }
-
-        const auto* upRow = up.getLinePointer (j);
-        const float* rowDither = byteDither[(size_t) (j & 1)].data();
-        for (int k = E * 3; k < C * 3; ++k)
-        {
-            const float l = loRow[k];
-            const float value = (l + ((float) upRow[k] - l) * b) * byteMul[(size_t) k] + byteAdd[(size_t) k] + rowDither[k];
-            // Limiting before the truncation gives the same byte as after it, without branches.
-            dst[k] = (juce::uint8) (int) std::clamp (value, 0.0f, 255.0f);
-        }
+        for (int j = 0; j < N; ++j)
+            std::memcpy (out.getLinePointer (j), lo.getLinePointer (j), (size_t) N * 3);
+        return;
     }
+
+    shadeGrid();
+    std::array<float, gridCells * valuesPerCell> rowValues;
+    std::array<float, maxRenderSize * 3> byteMultiplier, byteAddition;
+    const LitFrame frame { lo.data,
+                           up.data,
+                           out.data,
+                           out.lineStride,
+                           N,
+                           upperPair ? 2.0f * a - 1.0f : 2.0f * a,
+                           discRadius (N),
+                           shadingGrid.data(),
+                           valuesPerCell,
+                           gridCells,
+                           gridIndex.data(),
+                           gridFraction.data(),
+                           byteCell.data(),
+                           byteFraction.data(),
+                           { byteDither[0].data(), byteDither[1].data() },
+                           rowValues.data(),
+                           byteMultiplier.data(),
+                           byteAddition.data() };
+#if SORVANTA_EDITOR_AVX2
+    const KernelIsa isa = defaultKernelIsa();
+    if (isa == KernelIsa::avx2 || isa == KernelIsa::avx512)
+    {
+        avx2::composeLitFrame (frame);
+        return;
+    }
+#endif
+    composeLitFrame (frame);
 }
 
 const juce::RectangleList<int>& SorvantaScreen::collectChanges()
@@ -278,6 +268,18 @@ const juce::RectangleList<int>& SorvantaScreen::collectChanges()
                 runStart = -1;
             }
         }
+    }
+
+    // Every rectangle is a request to the window system and, on Linux, an event back when it
+    // is shown: where the changes fill most of their bounds (a lit disc), one rectangle does.
+    long long changedArea = 0;
+    for (const auto& r : changes)
+        changedArea += (long long) r.getWidth() * r.getHeight();
+    const auto bounds = changes.getBounds();
+    if (changes.getNumRectangles() > 1 && 2 * changedArea >= (long long) bounds.getWidth() * bounds.getHeight())
+    {
+        changes.clear();
+        changes.add (bounds);
     }
     return changes;
 }

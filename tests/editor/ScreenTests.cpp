@@ -1,6 +1,7 @@
 // The round screen: its level envelope, model fades, idle behaviour and render sizes.
 #include "support/EditorProbes.h"
 #include "support/ProcessorHarness.h"
+#include "dsp/circuit/StateSpaceKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,54 @@ TEST_F (ScreenFixture, ActiveFrameBlendsTheLayersTheLevelSelects)
     probe.setActivity (0.75f);
     paintAt (1.0f);
     EXPECT_NEAR ((float) probe.output().getPixelAt (x, y).getGreen(), blended (1, 2, 0.5f), 1.0f);
+}
+
+// The light field and the lit frame have a build for wider vectors, picked at run time: every
+// instruction set this processor runs must give the same frame, byte for byte, for every model,
+// at render sizes whose pixels fall differently on the cells (odd, small, the largest).
+TEST_F (ScreenFixture, EveryInstructionSetComposesTheSameFrame)
+{
+    struct Restore
+    {
+        ~Restore() { clearDefaultKernelIsa(); }
+    } restore;
+    const auto framePixels = [&]
+    {
+        paintAt (1.0f);
+        const juce::Image::BitmapData data (probe.output(), juce::Image::BitmapData::readOnly);
+        std::vector<juce::uint8> bytes;
+        for (int y = 0; y < data.height; ++y)
+            bytes.insert (bytes.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
+        return bytes;
+    };
+
+    int compared = 0;
+    for (const int side : { 179, 300, 480 })
+        for (int model = 0; model < numModels; ++model)
+            for (const float activity : { 0.3f, 1.0f })
+            {
+                screen.setSize (side, side);
+                probe.computePlanes (model);
+                probe.setActivity (activity);
+                probe.setDepth (0.7f);
+                probe.setLfo (0.4f, -0.9f);
+                probe.setPhases (1.3f + (float) model, 2.9f * activity);
+
+                ASSERT_TRUE (setDefaultKernelIsa (KernelIsa::baseline));
+                const auto baseline = framePixels();
+                ASSERT_EQ (probe.renderSize(), side);
+                for (const auto isa : { KernelIsa::avx2, KernelIsa::avx512 })
+                {
+                    if (! setDefaultKernelIsa (isa))
+                        continue;
+                    probe.setActivity (activity); // composes anew
+                    EXPECT_TRUE (framePixels() == baseline)
+                        << kernelIsaName (isa) << ", " << side << " pixels, model " << model << ", activity " << activity;
+                    ++compared;
+                }
+            }
+    if (compared == 0)
+        GTEST_SKIP() << "this processor runs only the baseline build";
 }
 
 TEST_F (ScreenFixture, RepaintsOnlyTheTilesAFrameChanges)

@@ -1,0 +1,134 @@
+#pragma once
+
+// The lit part of a screen frame, built twice: for the baseline instruction set
+// (ScreenLayers.cpp) and for AVX2 (ScreenComposeAvx2.cpp), which runs the same expressions on
+// eight lanes. Each byte goes through the same operations in the same order either way, so the
+// pictures are the same. Everything here has internal linkage and calls no inline function of
+// another header, so the AVX2 file's code can never stand in for the baseline's. Private to the
+// editor.
+
+#include <cmath>
+#include <cstring>
+
+namespace sorvanta
+{
+// One frame to compose: the two still layers it blends, the light field's grid of cells, and
+// where each pixel column (and row) falls among the cells. Pictures of 3 bytes a pixel.
+struct LitFrame
+{
+    const unsigned char* lower;
+    const unsigned char* upper;
+    unsigned char* output;
+    int lineStride; // bytes from one line to the next, the same in all three pictures
+    int size;       // pixels a side
+    float blend;    // of the upper layer over the lower
+    double radius;  // the disc's, in pixels
+    const float* grid;
+    int valuesPerCell;
+    int gridCells;
+    const int* gridIndex;
+    const float* gridFraction;
+    const int* byteCell;       // per byte of a line: its cell's value of that colour, as an offset
+    const float* byteFraction; // per byte of a line: where its pixel lies between two cells
+    const float* byteDither[2]; // per byte of an even and of an odd line: the ordered 2 x 2 dither
+    float* rowValues;          // room for a line of cells' values
+    float* byteMultiplier;     // room for a line's multipliers and additions, a value per byte
+    float* byteAddition;
+};
+
+namespace
+{
+    inline int largerOf (int a, int b) noexcept { return a < b ? b : a; }
+    inline int smallerOf (int a, int b) noexcept { return b < a ? b : a; }
+    inline double magnitude (double x) noexcept { return x < 0.0 ? -x : x; }
+
+    // Pixels [first, end) of a line: the multiplier and the addition of each of their bytes,
+    // between the values of the pixel's cell and of the next cell (values holds a line of cells,
+    // valuesPerCell apiece). A cell's values and their differences are taken once for the run of
+    // pixels it spans.
+    inline void interpolateBytes (const LitFrame& f, const float* values, int first, int end) noexcept
+    {
+        const int V = f.valuesPerCell;
+        int cell = -1;
+        float mulLeft[3] {}, mulStep[3] {}, addLeft[3] {}, addStep[3] {};
+        for (int x = first; x < end; ++x)
+        {
+            const int k = 3 * x;
+            if (f.gridIndex[x] != cell)
+            {
+                cell = f.gridIndex[x];
+                for (int r = 0; r < 3; ++r)
+                {
+                    const int m = f.byteCell[k + r];
+                    mulLeft[r] = values[m];
+                    mulStep[r] = values[m + V] - values[m];
+                    addLeft[r] = values[m + 3];
+                    addStep[r] = values[m + V + 3] - values[m + 3];
+                }
+            }
+            for (int r = 0; r < 3; ++r)
+            {
+                const float fx = f.byteFraction[k + r];
+                f.byteMultiplier[k + r] = mulLeft[r] + mulStep[r] * fx;
+                f.byteAddition[k + r] = addLeft[r] + addStep[r] * fx;
+            }
+        }
+    }
+
+    // Each line: the lower layer; across the disc, the layers blended, lit by the light field
+    // interpolated to the pixel, plus an ordered 2 x 2 dither, limited to a byte.
+    inline void composeLitFrame (const LitFrame& f) noexcept
+    {
+        const int N = f.size;
+        const int V = f.valuesPerCell;
+        const double R = f.radius;
+        const double half = N / 2.0;
+        const size_t rowBytes = (size_t) N * 3;
+
+        for (int j = 0; j < N; ++j)
+        {
+            unsigned char* dst = f.output + (size_t) j * (size_t) f.lineStride;
+            const unsigned char* loRow = f.lower + (size_t) j * (size_t) f.lineStride;
+            std::memcpy (dst, loRow, rowBytes);
+
+            const double dy = j + 0.5 - half;
+            if (magnitude (dy) >= R)
+                continue;
+
+            const double w = std::sqrt (R * R - dy * dy);
+            const int E = largerOf ((int) (half - w), 0);
+            const int C = smallerOf ((int) (w + half) + 1, N - 1);
+
+            // The light field's values of this line of pixels, interpolated between two lines of
+            // cells, for the cells the disc spans here.
+            const int cellRow = f.gridIndex[j];
+            const float fy = f.gridFraction[j];
+            const float* above = f.grid + (size_t) cellRow * (size_t) (f.gridCells * V);
+            const float* below = above + f.gridCells * V;
+            const int firstCell = f.gridIndex[E];
+            const int lastCell = smallerOf (f.gridIndex[C] + 1, f.gridCells - 1);
+            float* values = f.rowValues;
+            for (int k = firstCell * V; k < (lastCell + 1) * V; ++k)
+                values[k] = above[k] + (below[k] - above[k]) * fy;
+
+            // Per byte: its multiplier and addition, interpolated between its cell and the next
+            // one; then one straight pass that applies them to the blended layers.
+            interpolateBytes (f, values, E, C);
+            const float* mul = f.byteMultiplier;
+            const float* add = f.byteAddition;
+
+            const unsigned char* upRow = f.upper + (size_t) j * (size_t) f.lineStride;
+            const float* rowDither = f.byteDither[j & 1];
+            const float b = f.blend;
+            for (int k = E * 3; k < C * 3; ++k)
+            {
+                const float l = loRow[k];
+                const float value = (l + ((float) upRow[k] - l) * b) * mul[k] + add[k] + rowDither[k];
+                // Limiting before the truncation gives the same byte as after it, without branches.
+                const float limited = value < 0.0f ? 0.0f : (255.0f < value ? 255.0f : value);
+                dst[k] = (unsigned char) (int) limited;
+            }
+        }
+    }
+} // namespace
+} // namespace sorvanta
