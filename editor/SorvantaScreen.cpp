@@ -73,8 +73,18 @@ void SorvantaScreen::timerCallback()
     updateStillLayers (cachedSize);
     composeFrame();
     frameReady = true;
-    for (const auto& area : collectChanges())
+    const auto& areas = collectChanges();
+    for (const auto& area : areas)
         repaint (area);
+
+#if JUCE_LINUX || JUCE_BSD
+    // Shown now, in this tick, rather than on a tick of the window's own refresh timer that the
+    // repaint starts: each of those wakes the timer thread and the message thread again, which
+    // costs more than painting the disc does.
+    if (! areas.isEmpty())
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
+#endif
 }
 
 juce::Rectangle<int> SorvantaScreen::discArea() const
