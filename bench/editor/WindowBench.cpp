@@ -12,7 +12,8 @@
 // (the effect switched off, so the display fades to its still picture and stays there). "window"
 // is what the case costs above the closed window: the process less its audio thread, plus the X
 // server. Times come from the kernel's per-thread and per-process CPU clocks (/proc for the X
-// server, in its clock ticks: a hundredth of a second).
+// server, in its clock ticks: a hundredth of a second). --only runs one case by its name, for a
+// profiler.
 
 #include "processor/SorvantaProcessor.h"
 
@@ -132,6 +133,20 @@ std::map<std::string, double> otherThreadSeconds()
     return result;
 }
 
+// How many times the threads of a process have been put on a core: each is a wake-up, which
+// on a virtual machine costs far more than the little work most of them do.
+long long timesScheduled (int pid)
+{
+    long long total = 0;
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto fields = juce::StringArray::fromTokens (task.getChildFile ("schedstat").loadFileAsString(), false);
+        if (fields.size() >= 3)
+            total += fields[2].getLargeIntValue();
+    }
+    return total;
+}
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
@@ -229,6 +244,7 @@ struct Case
 struct Figures
 {
     double message = 1.0e9, otherThreads = 1.0e9, audio = 1.0e9, xServer = 1.0e9;
+    double wakes = 1.0e9, xWakes = 1.0e9; // per second: this process's threads, the X server's
     std::string threads; // the other threads' shares, by name (the audio thread among them)
 };
 
@@ -262,10 +278,13 @@ Figures runCase (const Case& c, const juce::String& model, double settleSeconds,
 
         const auto threads0 = otherThreadSeconds();
         const double message0 = threadSeconds(), process0 = processSeconds(), x0 = processSecondsOf (xServer);
+        const long long wakes0 = timesScheduled ((int) getpid()), xWakes0 = xServer > 0 ? timesScheduled (xServer) : 0;
         audio.startMeasuring();
         runMessageLoop (seconds);
         const double audioCpu = audio.stopMeasuring();
         const double message1 = threadSeconds(), process1 = processSeconds(), x1 = processSecondsOf (xServer);
+        f.wakes = (double) (timesScheduled ((int) getpid()) - wakes0) / seconds;
+        f.xWakes = xServer > 0 ? (double) (timesScheduled (xServer) - xWakes0) / seconds : 0.0;
         for (const auto& [name, cpu] : otherThreadSeconds())
             if (const auto before = threads0.find (name); before != threads0.end() && cpu - before->second > 0.0)
                 f.threads += " " + name + " " + juce::String (100.0 * (cpu - before->second) / seconds, 2).toStdString() + " %";
@@ -290,7 +309,7 @@ int main (int argc, char** argv)
 {
     double seconds = 8.0, settle = 2.0;
     int rounds = 2;
-    juce::String model = "CEX";
+    juce::String model = "CEX", only;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const juce::String option (argv[i]), value (argv[i + 1]);
@@ -302,9 +321,11 @@ int main (int argc, char** argv)
             rounds = juce::jmax (1, value.getIntValue());
         else if (option == "--model")
             model = value.toUpperCase();
+        else if (option == "--only")
+            only = value;
         else
         {
-            std::fprintf (stderr, "usage: %s [--seconds S] [--settle S] [--rounds N] [--model J60|CEX|CLONE|DIMD]\n", argv[0]);
+            std::fprintf (stderr, "usage: %s [--seconds S] [--settle S] [--rounds N] [--model J60|CEX|CLONE|DIMD] [--only CASE]\n", argv[0]);
             return 2;
         }
     }
@@ -332,28 +353,37 @@ int main (int argc, char** argv)
     for (int r = 0; r < rounds; ++r)
         for (size_t i = 0; i < std::size (cases); ++i)
         {
+            if (only.isNotEmpty() && only != cases[i].name)
+                continue;
             const auto f = runCase (cases[i], model, settle, seconds, xServer);
             auto& b = best[i];
             b.message = std::min (b.message, f.message);
             b.otherThreads = std::min (b.otherThreads, f.otherThreads);
             b.audio = std::min (b.audio, f.audio);
             b.xServer = std::min (b.xServer, f.xServer);
-            std::fprintf (stderr, "round %d, %s: message %.2f %%, other threads %.2f %%, audio %.2f %%, X %.2f %% (threads:%s)\n",
+            b.wakes = std::min (b.wakes, f.wakes);
+            b.xWakes = std::min (b.xWakes, f.xWakes);
+            std::fprintf (stderr, "round %d, %s: message %.2f %%, other threads %.2f %%, audio %.2f %%, X %.2f %%, "
+                                  "wakes %.0f/s, X wakes %.0f/s (threads:%s)\n",
                           r + 1, cases[i].name, 100.0 * f.message, 100.0 * f.otherThreads, 100.0 * f.audio,
-                          100.0 * f.xServer, f.threads.c_str());
+                          100.0 * f.xServer, f.wakes, f.xWakes, f.threads.c_str());
         }
 
     // Per case, % of one core: the smallest of the rounds.
+    // (With --only, the closed window is not measured: "window" is then the case's whole cost.)
     const auto& closed = best[0];
-    const double closedWindow = closed.message + closed.otherThreads + closed.xServer;
+    const bool closedRan = closed.message < 1.0e9;
+    const double closedWindow = closedRan ? closed.message + closed.otherThreads + closed.xServer : 0.0;
     std::printf ("%s, 48 kHz, blocks of 512, %d rounds of %.0f s: %% of one core\n", model.toRawUTF8(), rounds, seconds);
-    std::printf ("%-20s %8s %8s %8s %8s %8s\n", "case", "message", "others", "audio", "X", "window");
+    std::printf ("%-20s %8s %8s %8s %8s %8s %8s %8s\n", "case", "message", "others", "audio", "X", "window", "wakes/s", "X wk/s");
     for (size_t i = 0; i < std::size (cases); ++i)
     {
         const auto& b = best[i];
+        if (b.message >= 1.0e9)
+            continue;
         const double window = b.message + b.otherThreads + b.xServer - closedWindow;
-        std::printf ("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f\n", cases[i].name, 100.0 * b.message, 100.0 * b.otherThreads,
-                     100.0 * b.audio, 100.0 * b.xServer, 100.0 * window);
+        std::printf ("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f %8.0f %8.0f\n", cases[i].name, 100.0 * b.message,
+                     100.0 * b.otherThreads, 100.0 * b.audio, 100.0 * b.xServer, 100.0 * window, b.wakes, b.xWakes);
     }
     return 0;
 }
