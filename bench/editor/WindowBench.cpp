@@ -258,8 +258,10 @@ Figures runCase (const Case& c, const juce::String& model, double settleSeconds,
     processor.setEditorSize (juce::jmax (450, c.width), juce::jmax (450, c.width) * 350 / 900);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    // The editor in a top-level window of its own, as a host's plug-in window holds it.
+    // The editor in a top-level window of its own, as a host's plug-in window holds it: the
+    // formats' wrappers around an editor are opaque.
     juce::Component hostWindow;
+    hostWindow.setOpaque (true);
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     if (c.width > 0)
     {
