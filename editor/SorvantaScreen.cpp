@@ -52,14 +52,17 @@ void SorvantaScreen::timerCallback()
 
     // At rest (dark, settled, no model change under way) the tick only checks for signal, and
     // less often: the peak it reads is the largest since the last tick, so nothing is missed,
-    // and the first tick that finds signal goes back to the animation's pace.
+    // and the first tick that finds signal goes back to the animation's pace. A hidden or
+    // minimised window shows nothing: its display keeps that slower pace whatever it hears, and
+    // takes up the animation's again at the first tick after it is shown.
     const bool atRest = ! changed && juce::exactlyEqual (activity, 0.0f) && modelFade >= 1.0f
                         && (juce::exactlyEqual (onAmount, 0.0f) || juce::exactlyEqual (onAmount, 1.0f));
-    const int interval = atRest ? restTickMilliseconds : tickMilliseconds;
+    const bool showing = isShowing();
+    const int interval = atRest || ! showing ? restTickMilliseconds : tickMilliseconds;
     if (getTimerInterval() != interval)
         startTimer (interval);
 
-    if (! changed || ! isShowing())
+    if (! changed || ! showing)
         return;
 
     // Nothing painted yet: the first paint renders the layers at the size it finds.

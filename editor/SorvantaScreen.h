@@ -19,7 +19,7 @@ class SorvantaProcessor;
 // disc. The 33 ms timer composes each new frame itself and repaints only the tiles in which it
 // differs from the frame the window shows, so a frame that changes nothing paints nothing; it
 // stops repainting entirely while the display is idle, and composes nothing while the window
-// is hidden. At rest it only checks for signal, every 100 ms.
+// is hidden. At rest, and while hidden, it only checks for signal, every 100 ms.
 class SorvantaScreen final : public juce::Component, private juce::Timer
 {
 public:

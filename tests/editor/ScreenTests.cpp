@@ -317,7 +317,9 @@ TEST_F (ScreenFixture, RepaintsOnlyTheTilesAFrameChanges)
     EXPECT_TRUE (samePixels (probe.shown(), probe.output()));
 }
 
-TEST_F (ScreenFixture, AtRestOnlyChecksForSignalEveryTenthOfASecond)
+// Off the desktop, as in a hidden window, the display shows nothing, so it only checks for
+// signal, heard or not (on a real display: tests/editor/WindowScreenTests.cpp).
+TEST_F (ScreenFixture, OffScreenItOnlyChecksForSignalEveryTenthOfASecond)
 {
     probe.timerCallback();
     EXPECT_EQ (probe.tickInterval(), 100) << "silent and settled";
@@ -327,12 +329,5 @@ TEST_F (ScreenFixture, AtRestOnlyChecksForSignalEveryTenthOfASecond)
     processor.processBlock (block, midi);
     probe.timerCallback();
     EXPECT_GT (probe.activity(), 0.0f);
-    EXPECT_EQ (probe.tickInterval(), 33) << "the first tick that finds signal goes back to the animation's pace";
-
-    // Switched off, it fades and comes to rest again.
-    processor.parameters.getParameter (ParamID::on)->setValueNotifyingHost (0.0f);
-    for (int i = 0; i < 300 && probe.tickInterval() != 100; ++i)
-        probe.timerCallback();
-    EXPECT_FLOAT_EQ (probe.activity(), 0.0f);
-    EXPECT_EQ (probe.tickInterval(), 100);
+    EXPECT_EQ (probe.tickInterval(), 100) << "signal, but nowhere to show it";
 }
