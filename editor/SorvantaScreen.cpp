@@ -57,8 +57,8 @@ void SorvantaScreen::timerCallback()
     // takes up the animation's again at the first tick after it is shown.
     const bool atRest = ! changed && juce::exactlyEqual (activity, 0.0f) && modelFade >= 1.0f
                         && (juce::exactlyEqual (onAmount, 0.0f) || juce::exactlyEqual (onAmount, 1.0f));
-    const bool showing = isShowing();
-    const int interval = atRest || ! showing ? restTickMilliseconds : tickMilliseconds;
+    const bool showing = ! atRest && isOnScreen();
+    const int interval = showing ? tickMilliseconds : restTickMilliseconds;
     if (getTimerInterval() != interval)
         startTimer (interval);
 
@@ -88,6 +88,29 @@ void SorvantaScreen::timerCallback()
         if (auto* peer = getPeer())
             peer->performAnyPendingRepaintsNow();
 #endif
+}
+
+bool SorvantaScreen::isOnScreen()
+{
+    // As isShowing(), but the framework asks the window system whether the window is minimised
+    // at every call, which on X is a round trip to the server (a wait, and a wake-up on both
+    // sides) every tick: that is asked at most every half second, the rest every tick.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    if (peer != minimisedPeer || now - minimisedAskedAt >= minimisedAskMilliseconds)
+    {
+        minimisedPeer = peer;
+        minimisedAskedAt = now;
+        minimised = peer->isMinimised();
+    }
+    return ! minimised;
 }
 
 juce::Rectangle<int> SorvantaScreen::discArea() const

@@ -48,6 +48,8 @@ private:
 
     // One timer tick of animation state; true when the frame must be repainted.
     bool advance();
+    // Whether the window shows the display: visible, in a window, and that window not minimised.
+    bool isOnScreen();
     juce::Rectangle<int> discArea() const;
 
     // Renders the still layers for this render size when the size, the model or the fade
@@ -85,6 +87,10 @@ private:
     int cachedSize = 0;
     int displayedModel = 0;
     bool wasActive = false;
+    const juce::ComponentPeer* minimisedPeer = nullptr;
+    juce::uint32 minimisedAskedAt = 0;
+    bool minimised = false;
+    static constexpr juce::uint32 minimisedAskMilliseconds = 500;
     float activity = 0.0f;
     float orbitPhase = 0.6f;
     float onAmount = 1.0f;
