@@ -36,8 +36,9 @@ foreach(entry IN LISTS sources)
     set(isa "${CMAKE_MATCH_1}")
     set(file "${CMAKE_MATCH_2}")
     set(object "")
-    # The file is named by its path under dsp/ (engine/ChorusRunsAvx2.cpp); its object's path ends
-    # in the same folders and name.
+    # The file is named by its path under its library's folder (engine/ChorusRunsAvx2.cpp under
+    # dsp/) or the project's (editor/LightShadingAvx2.cpp); its object's path ends in the same
+    # folders and name.
     foreach(candidate IN LISTS objects)
         foreach(suffix IN ITEMS ".o" ".obj")
             string(LENGTH "/${file}${suffix}" tail_length)
