@@ -28,8 +28,7 @@ struct LitFrame
     int gridCells;
     const int* gridIndex;
     const float* gridFraction;
-    const int* byteCell;       // per byte of a line: its cell's value of that colour, as an offset
-    const float* byteFraction; // per byte of a line: where its pixel lies between two cells
+    int colourOfByte[3];        // the light field's colour (red, green, blue) of a pixel's bytes
     const float* byteDither[2]; // per byte of an even and of an odd line: the ordered 2 x 2 dither
     float* rowValues;          // room for a line of cells' values
     float* byteMultiplier;     // room for a line's multipliers and additions, a value per byte
@@ -53,24 +52,23 @@ namespace
         float mulLeft[3] {}, mulStep[3] {}, addLeft[3] {}, addStep[3] {};
         for (int x = first; x < end; ++x)
         {
-            const int k = 3 * x;
             if (f.gridIndex[x] != cell)
             {
                 cell = f.gridIndex[x];
                 for (int r = 0; r < 3; ++r)
                 {
-                    const int m = f.byteCell[k + r];
+                    const int m = cell * V + f.colourOfByte[r];
                     mulLeft[r] = values[m];
                     mulStep[r] = values[m + V] - values[m];
                     addLeft[r] = values[m + 3];
                     addStep[r] = values[m + V + 3] - values[m + 3];
                 }
             }
+            const float fx = f.gridFraction[x];
             for (int r = 0; r < 3; ++r)
             {
-                const float fx = f.byteFraction[k + r];
-                f.byteMultiplier[k + r] = mulLeft[r] + mulStep[r] * fx;
-                f.byteAddition[k + r] = addLeft[r] + addStep[r] * fx;
+                f.byteMultiplier[3 * x + r] = mulLeft[r] + mulStep[r] * fx;
+                f.byteAddition[3 * x + r] = addLeft[r] + addStep[r] * fx;
             }
         }
     }

@@ -130,8 +130,7 @@ void SorvantaScreen::renderStillLayers (int N, float g)
     }
 
     // Cell coordinates of each pixel column (and row): the 96 cells span the disc's diameter.
-    // Per byte of a line: the offset of its colour's values among its cell's, where it lies
-    // between that cell and the next, and the ordered 2 x 2 dither on even and odd lines.
+    // Per byte of a line: the ordered 2 x 2 dither on even and odd lines.
     static constexpr float dither[2][2] = { { 0.125f, 0.625f }, { 0.875f, 0.375f } };
     for (int i = 0; i < N; ++i)
     {
@@ -139,14 +138,9 @@ void SorvantaScreen::renderStillLayers (int N, float g)
         const auto column = (size_t) i;
         gridIndex[column] = (int) gp;
         gridFraction[column] = (float) (gp - gridIndex[column]);
-        for (int ch = 0; ch < 3; ++ch)
-        {
-            const auto byte = column * 3 + (size_t) ch;
-            byteCell[byte] = gridIndex[column] * valuesPerCell + colourOfByte (ch);
-            byteFraction[byte] = gridFraction[column];
-            for (size_t parity = 0; parity < 2; ++parity)
-                byteDither[parity][byte] = dither[parity][i & 1];
-        }
+        for (size_t parity = 0; parity < 2; ++parity)
+            for (size_t ch = 0; ch < 3; ++ch)
+                byteDither[parity][column * 3 + ch] = dither[parity][i & 1];
     }
 }
 
@@ -189,8 +183,7 @@ void SorvantaScreen::composeFrame()
                            gridCells,
                            gridIndex.data(),
                            gridFraction.data(),
-                           byteCell.data(),
-                           byteFraction.data(),
+                           { colourOfByte (0), colourOfByte (1), colourOfByte (2) },
                            { byteDither[0].data(), byteDither[1].data() },
                            rowValues.data(),
                            byteMultiplier.data(),

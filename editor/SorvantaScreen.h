@@ -70,8 +70,6 @@ private:
     std::array<float, gridCells * gridCells * valuesPerCell> shadingGrid {};
     std::array<int, maxRenderSize> gridIndex {};
     std::array<float, maxRenderSize> gridFraction {};
-    std::array<int, maxRenderSize * 3> byteCell {};
-    std::array<float, maxRenderSize * 3> byteFraction {};
     std::array<std::array<float, maxRenderSize * 3>, 2> byteDither {};
     std::vector<float> planes;
     juce::Image background;
