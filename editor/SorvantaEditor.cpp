@@ -176,7 +176,7 @@ SorvantaEditor::SorvantaEditor (SorvantaProcessor& processorToEdit)
     setSize (width, width * 350 / 900);
     setResizeLimits (450, 175, 1800, 700);
 
-    startTimer (50);
+    pollClock.start (50);
     timerCallback();
 }
 

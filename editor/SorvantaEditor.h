@@ -4,6 +4,7 @@
 #include "editor/FocusRing.h"
 #include "editor/Knob.h"
 #include "editor/Look.h"
+#include "editor/MessageClock.h"
 #include "editor/PolledAttachments.h"
 #include "editor/PresetMenu.h"
 #include "editor/SorvantaScreen.h"
@@ -37,7 +38,7 @@ class SorvantaProcessor;
 // preset menu or, on the speed knob, switches tempo sync; arrow and page keys turn a knob or move
 // the slider. Every control has an accessible title, description and value (see
 // SorvantaEditorAccess.cpp).
-class SorvantaEditor final : public juce::AudioProcessorEditor, private juce::Timer
+class SorvantaEditor final : public juce::AudioProcessorEditor
 {
 public:
     explicit SorvantaEditor (SorvantaProcessor& processorToEdit);
@@ -52,7 +53,8 @@ public:
 private:
     friend struct EditorProbe;
 
-    void timerCallback() override;
+    // The poll, every 50 ms (and once at the end of construction).
+    void timerCallback();
 
     // Sets the speed knob up for tempo divisions or for hertz, following Sync.
     void updateSpeedForSync();
@@ -114,6 +116,9 @@ private:
     std::atomic<float>* rawModel = nullptr;
     std::atomic<float>* rawSync = nullptr;
     std::atomic<float>* rawVoice = nullptr;
+
+    // Last, so that it stops before anything its poll reads goes.
+    MessageClock pollClock { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvantaEditor)
 };

@@ -30,12 +30,12 @@ SorvantaScreen::SorvantaScreen (SorvantaProcessor& processorToShow)
     setOpaque (true);
     processor.meteringEnabled.store (true);
     displayedModel = modelIndex (rawModel);
-    startTimer (tickMilliseconds);
+    clock.start (tickMilliseconds);
 }
 
 SorvantaScreen::~SorvantaScreen()
 {
-    stopTimer();
+    clock.stop();
     processor.meteringEnabled.store (false);
 }
 
@@ -59,8 +59,8 @@ void SorvantaScreen::timerCallback()
                         && (juce::exactlyEqual (onAmount, 0.0f) || juce::exactlyEqual (onAmount, 1.0f));
     const bool showing = ! atRest && isOnScreen();
     const int interval = showing ? tickMilliseconds : restTickMilliseconds;
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    if (clock.getInterval() != interval)
+        clock.start (interval);
 
     if (! changed || ! showing)
         return;
@@ -77,17 +77,24 @@ void SorvantaScreen::timerCallback()
     composeFrame();
     frameReady = true;
     const auto& areas = collectChanges();
-    for (const auto& area : areas)
-        repaint (area);
+    if (areas.isEmpty())
+        return;
 
 #if JUCE_LINUX || JUCE_BSD
-    // Shown now, in this tick, rather than on a tick of the window's own refresh timer that the
-    // repaint starts: each of those wakes the timer thread and the message thread again, which
-    // costs more than painting the disc does.
-    if (! areas.isEmpty())
-        if (auto* peer = getPeer())
-            peer->performAnyPendingRepaintsNow();
+    // Shown now, in this tick, rather than on a tick of the window's own refresh timer: starting
+    // and stopping that timer wakes the framework's timer thread, and each of its ticks wakes the
+    // timer thread and the message thread again, which costs more than painting the disc does.
+    if (auto* peer = getPeer())
+    {
+        peer->willPerformPendingRepaintsNow();
+        for (const auto& area : areas)
+            repaint (area);
+        peer->performAnyPendingRepaintsNow();
+        return;
+    }
 #endif
+    for (const auto& area : areas)
+        repaint (area);
 }
 
 bool SorvantaScreen::isOnScreen()

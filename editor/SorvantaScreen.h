@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/MessageClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -20,7 +22,7 @@ class SorvantaProcessor;
 // differs from the frame the window shows, so a frame that changes nothing paints nothing; it
 // stops repainting entirely while the display is idle, and composes nothing while the window
 // is hidden. At rest, and while hidden, it only checks for signal, every 100 ms.
-class SorvantaScreen final : public juce::Component, private juce::Timer
+class SorvantaScreen final : public juce::Component
 {
 public:
     explicit SorvantaScreen (SorvantaProcessor& processorToShow);
@@ -44,7 +46,8 @@ public:
 private:
     friend struct ScreenProbe;
 
-    void timerCallback() override;
+    // One tick of the display's clock.
+    void timerCallback();
 
     // One timer tick of animation state; true when the frame must be repainted.
     bool advance();
@@ -100,6 +103,9 @@ private:
     std::atomic<float>* rawOn = nullptr;
     std::atomic<float>* rawModel = nullptr;
     std::atomic<float>* rawDepth = nullptr;
+
+    // Last, so that it stops before anything its tick uses goes.
+    MessageClock clock { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvantaScreen)
 };

@@ -5,12 +5,8 @@
 // tests skip (SKIP_WITHOUT_DISPLAY).
 
 #include "EditorTestSupport.h"
+#include "support/MessagePump.h"
 
-// The framework's own Linux plug-in message thread runs its loop through this call.
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace sorvanta::testing
 {
@@ -18,10 +14,7 @@ namespace sorvanta::testing
 // the next moments (mapping, input focus).
 inline void pump (int milliseconds = 60)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
+    pumpMessages (milliseconds);
 }
 
 // The editor in a top-level window of its own, as a host's plug-in window holds it.

@@ -14,7 +14,7 @@ struct EditorProbe
     explicit EditorProbe (juce::AudioProcessorEditor& e) : editor (dynamic_cast<SorvantaEditor&> (e)) {}
 
     void poll() { editor.timerCallback(); }
-    int pollInterval() const { return editor.getTimerInterval(); }
+    int pollInterval() const { return editor.pollClock.getInterval(); }
 
     Look& look() { return editor.look; }
     SorvantaScreen& screen() { return editor.screen; }
@@ -63,7 +63,7 @@ struct ScreenProbe
     bool tick() { return screen.advance(); }
     // The whole timer callback (off the desktop it composes and repaints nothing).
     void timerCallback() { screen.timerCallback(); }
-    int tickInterval() const { return screen.getTimerInterval(); }
+    int tickInterval() const { return screen.clock.getInterval(); }
 
     float activity() const { return screen.activity; }
     void setActivity (float a) { screen.activity = a, screen.frameReady = false; }
