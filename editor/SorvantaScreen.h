@@ -18,10 +18,11 @@ class SorvantaProcessor;
 //
 // A frame is composed, at most 480 x 480 pixels, from three still layers (rendered only when
 // the size, the model or the model fade changes) and a 96 x 96 light field scaled up over the
-// disc. The 33 ms timer composes each new frame itself and repaints only the tiles in which it
-// differs from the frame the window shows, so a frame that changes nothing paints nothing; it
-// stops repainting entirely while the display is idle, and composes nothing while the window
-// is hidden. At rest, and while hidden, it only checks for signal, every 100 ms.
+// disc. Each tick of its 33 ms clock (a MessageClock) composes the new frame itself and
+// repaints only the tiles in which it differs from the frame the window shows, so a frame that
+// changes nothing paints nothing; it stops repainting entirely while the display is idle, and
+// composes nothing while the window is hidden. At rest, and while hidden, it only checks for
+// signal, every 100 ms.
 class SorvantaScreen final : public juce::Component
 {
 public:
