@@ -31,7 +31,8 @@ struct LitFrame
     int colourOfByte[3];        // the light field's colour (red, green, blue) of a pixel's bytes
     const float* byteDither[2]; // per byte of an even and of an odd line: the ordered 2 x 2 dither
     float* rowValues;          // room for a line of cells' values
-    float* byteMultiplier;     // room for a line's multipliers and additions, a value per byte
+    float* byteMultiplier;     // room for a line's multipliers and additions: a value per
+                               // byte, and one more
     float* byteAddition;
 };
 
@@ -44,7 +45,39 @@ namespace
     // Pixels [first, end) of a line: the multiplier and the addition of each of their bytes,
     // between the values of the pixel's cell and of the next cell (values holds a line of cells,
     // valuesPerCell apiece). A cell's values and their differences are taken once for the run of
-    // pixels it spans.
+    // pixels it spans. Where the compiler has vector types, a pixel's three bytes go through the
+    // same operations side by side in one register, which writes a fourth value that the next
+    // pixel writes over (the lines' rooms hold a value more than a line's bytes).
+#if defined(__GNUC__)
+    typedef float FourLanes __attribute__ ((vector_size (16)));
+
+    inline void interpolateBytes (const LitFrame& f, const float* values, int first, int end) noexcept
+    {
+        const int V = f.valuesPerCell;
+        int cell = -1;
+        FourLanes mulLeft {}, mulStep {}, addLeft {}, addStep {};
+        for (int x = first; x < end; ++x)
+        {
+            if (f.gridIndex[x] != cell)
+            {
+                cell = f.gridIndex[x];
+                for (int r = 0; r < 3; ++r)
+                {
+                    const int m = cell * V + f.colourOfByte[r];
+                    mulLeft[r] = values[m];
+                    mulStep[r] = values[m + V] - values[m];
+                    addLeft[r] = values[m + 3];
+                    addStep[r] = values[m + V + 3] - values[m + 3];
+                }
+            }
+            const float fx = f.gridFraction[x];
+            const FourLanes mul = mulLeft + mulStep * fx;
+            const FourLanes add = addLeft + addStep * fx;
+            std::memcpy (f.byteMultiplier + 3 * x, &mul, sizeof (mul));
+            std::memcpy (f.byteAddition + 3 * x, &add, sizeof (add));
+        }
+    }
+#else
     inline void interpolateBytes (const LitFrame& f, const float* values, int first, int end) noexcept
     {
         const int V = f.valuesPerCell;
@@ -72,6 +105,7 @@ namespace
             }
         }
     }
+#endif
 
     // Each line: the lower layer; across the disc, the layers blended, lit by the light field
     // interpolated to the pixel, plus an ordered 2 x 2 dither, limited to a byte.

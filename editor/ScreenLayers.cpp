@@ -170,7 +170,7 @@ void SorvantaScreen::composeFrame()
 
     shadeGrid();
     std::array<float, gridCells * valuesPerCell> rowValues;
-    std::array<float, maxRenderSize * 3> byteMultiplier, byteAddition;
+    std::array<float, maxRenderSize * 3 + 1> byteMultiplier, byteAddition;
     const LitFrame frame { lo.data,
                            up.data,
                            out.data,
