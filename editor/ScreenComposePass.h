@@ -121,15 +121,20 @@ namespace
         {
             unsigned char* dst = f.output + (size_t) j * (size_t) f.lineStride;
             const unsigned char* loRow = f.lower + (size_t) j * (size_t) f.lineStride;
-            std::memcpy (dst, loRow, rowBytes);
 
             const double dy = j + 0.5 - half;
             if (magnitude (dy) >= R)
+            {
+                std::memcpy (dst, loRow, rowBytes);
                 continue;
+            }
 
+            // The lower layer beside the disc; across it, every byte is worked out below.
             const double w = std::sqrt (R * R - dy * dy);
             const int E = largerOf ((int) (half - w), 0);
             const int C = smallerOf ((int) (w + half) + 1, N - 1);
+            std::memcpy (dst, loRow, (size_t) E * 3);
+            std::memcpy (dst + (size_t) C * 3, loRow + (size_t) C * 3, (size_t) (N - C) * 3);
 
             // The light field's values of this line of pixels, interpolated between two lines of
             // cells, for the cells the disc spans here.
