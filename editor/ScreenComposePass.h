@@ -50,6 +50,9 @@ namespace
     // pixel writes over (the lines' rooms hold a value more than a line's bytes).
 #if defined(__GNUC__)
     typedef float FourLanes __attribute__ ((vector_size (16)));
+#else
+    typedef float FourLanes[4];
+#endif
 
     inline void interpolateBytes (const LitFrame& f, const float* values, int first, int end) noexcept
     {
@@ -71,41 +74,20 @@ namespace
                 }
             }
             const float fx = f.gridFraction[x];
+#if defined(__GNUC__)
             const FourLanes mul = mulLeft + mulStep * fx;
             const FourLanes add = addLeft + addStep * fx;
             std::memcpy (f.byteMultiplier + 3 * x, &mul, sizeof (mul));
             std::memcpy (f.byteAddition + 3 * x, &add, sizeof (add));
-        }
-    }
 #else
-    inline void interpolateBytes (const LitFrame& f, const float* values, int first, int end) noexcept
-    {
-        const int V = f.valuesPerCell;
-        int cell = -1;
-        float mulLeft[3] {}, mulStep[3] {}, addLeft[3] {}, addStep[3] {};
-        for (int x = first; x < end; ++x)
-        {
-            if (f.gridIndex[x] != cell)
-            {
-                cell = f.gridIndex[x];
-                for (int r = 0; r < 3; ++r)
-                {
-                    const int m = cell * V + f.colourOfByte[r];
-                    mulLeft[r] = values[m];
-                    mulStep[r] = values[m + V] - values[m];
-                    addLeft[r] = values[m + 3];
-                    addStep[r] = values[m + V + 3] - values[m + 3];
-                }
-            }
-            const float fx = f.gridFraction[x];
             for (int r = 0; r < 3; ++r)
             {
                 f.byteMultiplier[3 * x + r] = mulLeft[r] + mulStep[r] * fx;
                 f.byteAddition[3 * x + r] = addLeft[r] + addStep[r] * fx;
             }
+#endif
         }
     }
-#endif
 
     // Each line: the lower layer; across the disc, the layers blended, lit by the light field
     // interpolated to the pixel, plus an ordered 2 x 2 dither, limited to a byte.
